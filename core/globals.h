@@ -1,0 +1,83 @@
+// The tables, counters and streams that the stages share.
+//
+// Stages talk to each other only through these globals and through the
+// intermediate code file "xxxx.txn". Each group below names the stage that
+// writes it; every other stage only reads it. All counts and codes are
+// signed 32-bit; all text is Latin-1 bytes taken as unsigned values.
+
+#ifndef SEGM_CORE_GLOBALS_H
+#define SEGM_CORE_GLOBALS_H
+
+#include <cstdint>
+
+struct Flux;
+
+// One dictionary entry. `chaine` points into the string pool: at the marked
+// text (category mark, text, byte 0) while the pass runs, one byte further
+// once it has sealed the store.
+struct Article {
+	unsigned char *chaine;
+	int32_t freq;		// occurrences
+	int32_t ralpha;		// alphabetical rank (ranking)
+	int32_t rang;		// final rank: line of the dictionary file (ranking)
+	int32_t code;		// creation number, equal to the index in ptrzon2
+	int32_t suiv;		// next article of the same hash chain, or INIT
+};
+
+// Built-in settings: the initial capacity of the store in articles, and
+// the number of annotation tags per word (0: no tag groups are read).
+extern int32_t MAXART;
+extern int32_t nbetiq;
+
+// Article store: allocated by AllocTab, grown by GrowTab and GrowPool,
+// filled by the segmentation pass, released by DesAlloc.
+extern Article *ptrzon2;	// the articles, by index 0 to n
+extern Article **list;		// grouped list: sections in creation order
+extern Article **list1;		// index list: sections in final order
+extern int32_t captab;		// entries in ptrzon2, list and list1
+extern int32_t n;		// highest article index, -1 when empty
+extern int32_t INIT;		// "no article": empty hash slot, end of chain
+extern int32_t siz6;		// size of a string pool block
+extern unsigned char *p6;	// next free byte of the string pool
+extern unsigned char *fin6;	// end of the current pool block
+extern int32_t ik;		// allocation figure for the log, in K
+
+// Byte classes, built by PrepPolc at the start of the pass.
+extern unsigned char type2[256];	// '1' word character, '0' delimiter
+extern unsigned char diacr[256];	// base letter of an accented initial, or '0'
+
+// Item buffer of the item reader: mark, text, byte 0.
+extern unsigned char ITEM[64];
+
+// Special codes, set by the segmentation pass.
+extern int32_t LIMD;		// 5000000
+extern int32_t LIMD1;		// LIMD - 1: punctuation byte b is LIMD1 - b
+extern int32_t LIMD2;		// LIMD - 258: first special code
+extern int32_t cdligne;		// line-break code, LIMD2
+
+// Counters of the segmentation pass.
+extern int32_t ponct[256];	// occurrences of each punctuation byte
+extern int32_t nbitem2;		// codes written to "xxxx.txn"
+extern int32_t nbitem;		// text items
+extern int32_t nbo;		// word occurrences
+extern int32_t nbart;		// highest article index after the pass
+extern int32_t nbartponct;	// distinct punctuation signs
+extern int32_t nbf;		// distinct forms
+extern int32_t nhap;		// forms seen once
+extern int32_t nbcle;		// distinct key types
+extern int32_t nbctnu;		// distinct key contents
+extern int32_t nblemm;		// distinct lemmas
+extern int32_t nbcatg;		// distinct grammatical categories
+
+// Set by the ranking.
+extern int32_t fmax;		// highest form frequency
+extern int32_t debcle, debctnu, deblemm, debcatg;	// section starts in list1
+
+// Line counter of the markup check; starts at 1 and is never reset.
+extern int32_t nblig;
+
+// Streams: trace log, corpus, intermediate code file, dictionary then
+// parameter file, numbered text file, alphabetical index file.
+extern Flux *fz, *fp, *ftnum, *fpd, *ftnum2, *fpa;
+
+#endif

@@ -1,0 +1,392 @@
+// The segmentation pass: see segmtext.h for the code file format.
+
+#include "core/segmtext.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/globals.h"
+#include "core/store.h"
+#include "io/flux.h"
+#include "io/trace.h"
+
+// Most codes a run may write. Tests build a copy of the program with a low
+// value to reach the limit on a small corpus.
+#ifndef SEGM_MAXCODES
+#define SEGM_MAXCODES INT32_MAX
+#endif
+
+// Text bytes a key part, category or lemma keeps in ITEM.
+static const int MAXPART = 62;
+// Text bytes of a word item.
+static const int MAXMOT = 59;
+
+// Hash index: clef[h] is the first article of chain h, or INIT. The number
+// of slots is a power of two, doubled whenever the articles outnumber it,
+// so that chains stay short whatever the size of the corpus.
+static int32_t *clef;
+static uint32_t nbslots;
+
+// The corpus path, for the messages of a run that has to stop.
+static const char *corpus;
+
+static uint32_t
+hache(const unsigned char *s)
+{
+	uint32_t h = 2166136261u;
+
+	while (*s != 0)
+		h = (h ^ *s++) * 16777619u;
+	return h;
+}
+
+static void
+chaineclef(int32_t i)
+{
+	uint32_t h = hache(ptrzon2[i].chaine) & (nbslots - 1);
+	ptrzon2[i].suiv = clef[h];
+	clef[h] = i;
+}
+
+// Sets nb empty slots.
+static void
+videclef(uint32_t nb)
+{
+	free(clef);
+	clef = static_cast<int32_t *>(malloc(sizeof *clef * nb));
+	if (clef == nullptr)
+		ManqueMemoire();
+	nbslots = nb;
+	for (uint32_t h = 0; h < nb; h++)
+		clef[h] = INIT;
+}
+
+// Doubles the index and relinks every article. Linking from the newest
+// down keeps each chain in creation order.
+static void
+agrandit()
+{
+	videclef(nbslots * 2);
+	for (int32_t i = n; i >= 0; i--)
+		chaineclef(i);
+}
+
+// Returns the index of a new article for the marked text s, stopping the
+// run when the code space is full.
+static int32_t
+nouvart(const unsigned char *s)
+{
+	if (n + 1 >= LIMD2) {
+		Trace("\nTrop d'articles : plus de %ld, segmentation arr\352t\351e !",
+		    (long)LIMD2);
+		Abandon(corpus, "too many distinct items for the code space "
+		    "(at most 4999742 articles)");
+	}
+	if (n + 1 >= captab)
+		GrowTab(n + 2);
+	n++;
+	Article *a = &ptrzon2[n];
+	a->chaine = strsav1(s);
+	a->freq = 1;
+	a->code = n;
+	a->suiv = INIT;
+	return n;
+}
+
+// Appends one code to "xxxx.txn".
+static void
+ecritcode(int32_t code)
+{
+	if (nbitem2 == SEGM_MAXCODES) {
+		Trace("\nTrop d'items : plus de %ld codes, segmentation arr\352t\351e !",
+		    (long)SEGM_MAXCODES);
+		Abandon(corpus, "too many items for 32-bit counters");
+	}
+	flput32(ftnum, code);
+	nbitem2++;
+}
+
+int32_t
+CalCodNum(const unsigned char *s)
+{
+	if (static_cast<uint32_t>(n + 1) >= nbslots)
+		agrandit();
+
+	uint32_t h = hache(s) & (nbslots - 1);
+	int32_t prec = INIT;
+	for (int32_t j = clef[h]; j != INIT; j = ptrzon2[j].suiv) {
+		Article *a = &ptrzon2[j];
+		if (strcmp(reinterpret_cast<const char *>(a->chaine),
+		    reinterpret_cast<const char *>(s)) == 0) {
+			a->freq++;
+			return a->code;
+		}
+		prec = j;
+	}
+	int32_t i = nouvart(s);
+	if (prec == INIT)
+		clef[h] = i;
+	else
+		ptrzon2[prec].suiv = i;
+	return i;
+}
+
+unsigned char *
+strsav1(const unsigned char *s)
+{
+	size_t l = strlen(reinterpret_cast<const char *>(s)) + 1;
+
+	if (static_cast<size_t>(fin6 - p6) < l)
+		GrowPool(l);
+	unsigned char *copie = p6;
+	memcpy(copie, s, l);
+	p6 += l;
+	return copie;
+}
+
+void
+PrepPolc(const unsigned char *delim)
+{
+	static const unsigned char accents[][2] = {
+		{ 0xE0, 'a' }, { 0xE1, 'a' }, { 0xE2, 'a' }, { 0xE4, 'a' },
+		{ 0xE5, 'a' }, { 0xE7, 'c' }, { 0xE8, 'e' }, { 0xE9, 'e' },
+		{ 0xEA, 'e' }, { 0xEB, 'e' }, { 0xEC, 'i' }, { 0xED, 'i' },
+		{ 0xEE, 'i' }, { 0xEF, 'i' }, { 0xF1, 'n' }, { 0xF2, 'o' },
+		{ 0xF3, 'o' }, { 0xF4, 'o' }, { 0xF6, 'o' }, { 0xF9, 'u' },
+		{ 0xFA, 'u' }, { 0xFB, 'u' }, { 0xFC, 'u' },
+	};
+
+	for (int b = 0; b <= 32; b++)
+		type2[b] = '0';
+	for (int b = 33; b < 256; b++)
+		type2[b] = '1';
+	type2['<'] = '0';
+	type2['>'] = '0';
+	for (const unsigned char *d = delim; *d != 0; d++)
+		type2[*d] = '0';
+
+	memset(diacr, '0', sizeof diacr);
+	for (const auto &a : accents)
+		diacr[a[0]] = a[1];
+}
+
+void
+getitems()
+{
+	int c;
+	int l = 1;
+
+	ITEM[0] = '0';
+	if ((c = flgetc(fp)) == EOF) {
+		ITEM[1] = 0;
+		return;
+	}
+	ITEM[1] = static_cast<unsigned char>(c);
+	if (type2[c] == '1') {
+		// A word: the 60th byte of a longer run is read and dropped,
+		// the rest of the run makes the next item.
+		while ((c = flgetc(fp)) != EOF) {
+			if (type2[c] != '1') {
+				flungetc(fp);
+				break;
+			}
+			if (l == MAXMOT)
+				break;
+			ITEM[++l] = static_cast<unsigned char>(c);
+		}
+	}
+	ITEM[l + 1] = 0;
+}
+
+// Reads into ITEM, after the mark, every byte up to the closing byte fin,
+// dropping each byte equal to saute (EOF drops none) and every byte past the
+// first MAXPART. The end of the data ends the part too.
+static void
+litpartie(int fin, int saute)
+{
+	int c;
+	int l = 0;
+
+	while ((c = flgetc(fp)) != EOF && c != fin) {
+		if (c == saute)
+			continue;
+		if (l < MAXPART)
+			ITEM[++l] = static_cast<unsigned char>(c);
+	}
+	ITEM[l + 1] = 0;
+}
+
+void
+TraitClef()
+{
+	ITEM[0] = '2';
+	litpartie('=', ' ');
+	ecritcode(CalCodNum(ITEM));
+	ITEM[0] = '3';
+	litpartie('>', ' ');
+	ecritcode(CalCodNum(ITEM));
+}
+
+void
+GetEtiquettes()
+{
+	ITEM[0] = '5';
+	flgetc(fp);
+	flgetc(fp);
+	litpartie(' ', EOF);
+	ecritcode(CalCodNum(ITEM));
+	ITEM[0] = '4';
+	litpartie(']', EOF);
+	ecritcode(CalCodNum(ITEM));
+}
+
+void
+SommePonct()
+{
+	for (int b = 0; b < 256; b++) {
+		if (ponct[b] <= 0)
+			continue;
+		const unsigned char signe[3] = { '1', static_cast<unsigned char>(b), 0 };
+		nbartponct++;
+		int32_t i = nouvart(signe);
+		ptrzon2[i].freq = ponct[b];
+	}
+}
+
+// The main loop: one item a turn until a read finds the end of the data.
+static void
+segmente()
+{
+	while (!fleof(fp)) {
+		getitems();
+		unsigned char c = ITEM[1];
+		if (c == '\n') {
+			ecritcode(cdligne);
+			if (nbetiq > 1)
+				nbitem++;
+		} else if (c <= 0x20) {
+			// blanks, control bytes and the empty item at the end
+		} else if (c == '<') {
+			TraitClef();
+			if (nbetiq > 1)
+				nbitem += 2;
+		} else if (type2[c] == '1') {
+			ecritcode(CalCodNum(ITEM));
+			nbo++;
+			if (nbetiq > 1) {
+				GetEtiquettes();
+				nbitem++;
+			}
+		} else {
+			ponct[c]++;
+			ecritcode(LIMD1 - c);
+			if (nbetiq > 1) {
+				GetEtiquettes();
+				nbitem++;
+			}
+		}
+	}
+}
+
+// Counts the articles of each category from their marks.
+static void
+recense()
+{
+	for (int32_t i = 0; i <= n; i++) {
+		switch (ptrzon2[i].chaine[0]) {
+		case '0':
+			nbf++;
+			if (ptrzon2[i].freq == 1)
+				nhap++;
+			break;
+		case '2':
+			nbcle++;
+			break;
+		case '3':
+			nbctnu++;
+			break;
+		case '4':
+			nblemm++;
+			break;
+		case '5':
+			nbcatg++;
+			break;
+		}
+	}
+}
+
+// Fills list with the six sections in creation order, copies it into
+// list1, and moves every text past its mark.
+static void
+groupe()
+{
+	int32_t cur[6];
+
+	cur[0] = 0;
+	cur[1] = nbf;
+	cur[2] = cur[1] + nbartponct;
+	cur[3] = cur[2] + nbcle;
+	cur[4] = cur[3] + nbctnu;
+	cur[5] = cur[4] + nblemm;
+	for (int32_t i = 0; i <= n; i++)
+		list[cur[ptrzon2[i].chaine[0] - '0']++] = &ptrzon2[i];
+	for (int32_t i = 0; i <= n; i++) {
+		list1[i] = list[i];
+		list1[i]->chaine++;
+	}
+}
+
+void
+SegmText(const char *pn, const unsigned char *delim)
+{
+	corpus = pn;
+	Trace("\nD\351limiteurs : %s\n", delim);
+	PrepPolc(delim);
+	memset(ponct, 0, sizeof ponct);
+	LIMD = 5000000;
+	LIMD1 = LIMD - 1;
+	LIMD2 = LIMD - 258;
+	// No article index reaches LIMD2, whatever the store grows to.
+	INIT = LIMD2;
+	cdligne = LIMD2;
+	videclef(1 << 14);
+
+	if ((fp = flopen(pn, "r")) == nullptr) {
+		int e = errno;
+		Trace("\nFichier %s pas ouvert !", pn);
+		Abandon(pn, strerror(e));
+	}
+	Trace("\nFichier -- %s -- ouvert pour segmentation", pn);
+	if ((ftnum = flopen("xxxx.txn", "wb")) == nullptr) {
+		int e = errno;
+		Trace("\n           xxxx.txn pas ouvert !");
+		Abandon("xxxx.txn", strerror(e));
+	}
+	Trace("\nFichier xxxx.txn ouvert");
+	n = -1;
+	Trace("\nD\351limiteurs : %s\n", delim);
+
+	segmente();
+	if (fp->err != 0) {
+		int e = fp->err;
+		Trace("\nErreur de lecture du fichier %s !", pn);
+		Abandon(pn, strerror(e));
+	}
+	flclose(fp);
+	fp = nullptr;
+	flclose(ftnum);
+	ftnum = nullptr;
+	free(clef);
+	clef = nullptr;
+
+	if (nbetiq == 0)
+		nbitem = nbitem2;
+	SommePonct();
+	nbart = n;
+	recense();
+	Trace("\n==  nbf= %ld, nhap= %ld, nbcle= %ld, nbctnu= %ld, nblemm=%ld, nbcatg= %ld\n",
+	    (long)nbf, (long)nhap, (long)nbcle, (long)nbctnu, (long)nblemm,
+	    (long)nbcatg);
+	groupe();
+}

@@ -1,0 +1,67 @@
+// The run sequence: each stage once, in a fixed order, with its trace line.
+
+#include "driver/segmprinc.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/segmtext.h"
+#include "core/store.h"
+#include "io/trace.h"
+#include "order/travdic.h"
+#include "output/numdeft.h"
+
+char *
+TraitPath(const char *pn, const unsigned char *delim)
+{
+	Trace("\nD\351limiteurs : %s\n", delim);
+	char *copie = strdup(pn);
+	if (copie == nullptr)
+		ManqueMemoire();
+	Trace("\nD\351limiteurs : %s\n", delim);
+
+	// Only the backslash ends a directory part: the result files go to
+	// the current directory, or below it when the name holds slashes.
+	// The extension is looked for in the last slash-separated component
+	// only, so that a dot in a directory name never counts.
+	char *nomfic = strrchr(copie, '\\');
+	nomfic = nomfic != nullptr ? nomfic + 1 : copie;
+	char *comp = strrchr(nomfic, '/');
+	comp = comp != nullptr ? comp + 1 : nomfic;
+	char *point = strrchr(comp, '.');
+	size_t l = point != nullptr && point > comp ?
+	    static_cast<size_t>(point - nomfic) : strlen(nomfic);
+	Trace("\nD\351limiteurs : %s\n", delim);
+
+	char *bn = static_cast<char *>(malloc(l + 1));
+	if (bn == nullptr)
+		ManqueMemoire();
+	Trace("\nD\351limiteurs : %s\n", delim);
+	memcpy(bn, nomfic, l);
+	bn[l] = 0;
+	free(copie);
+	return bn;
+}
+
+void
+SegmPrinc(const char *pn, const unsigned char *delim, bool alp)
+{
+	Trace("\n\n*****D\351but SegmPrinc*****\n");
+	char *bn = TraitPath(pn, delim);
+	Trace("\n\n*****FIN DE TraitPath : pn:%s bn:%s*****\n", pn, bn);
+	AllocTab();
+	Trace("\n\n*****FIN DE AllocTab*****\n");
+	SegmText(pn, delim);
+	Trace("\n\n*****FIN DE SegmText*****\n");
+	TravDico();
+	Trace("\n\n*****FIN DE TravDico*****\n");
+	NumeDefT(bn, delim);
+	Trace("\n\n*****FIN DE NumeDefT*****\n");
+	if (alp)
+		ImpAlpha(bn);
+	DesAlloc();
+	Trace("\n\n*****FIN DE Desalloc*****\n");
+	EffaceTxn();
+	Trace("\n\n*****FIN DE EffaceTxn*****\n");
+	free(bn);
+}

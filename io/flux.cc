@@ -1,0 +1,324 @@
+// Buffered file streams with text mode: see flux.h for the contract.
+
+#include "io/flux.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/trace.h"
+
+// Big blocks for the corpus and the code files, small ones for the log.
+static const size_t BLOC = 1 << 18;
+static const size_t BLOCLOG = 1 << 12;
+
+// Writing streams that own a temporary file, for flabandon. The program
+// never has more than three files open for writing at once.
+static Flux *tmpouverts[8];
+
+static void
+retient(Flux *f)
+{
+	for (Flux *&t : tmpouverts)
+		if (t == nullptr) {
+			t = f;
+			return;
+		}
+	abort();
+}
+
+static void
+oublie(Flux *f)
+{
+	for (Flux *&t : tmpouverts)
+		if (t == f)
+			t = nullptr;
+}
+
+static Flux *
+nouveau(int fd, const char *nom, bool texte, bool ecrit, size_t cap)
+{
+	Flux *f = static_cast<Flux *>(calloc(1, sizeof *f));
+	if (f == nullptr || (f->buf = static_cast<unsigned char *>(malloc(cap))) == nullptr ||
+	    (f->nom = strdup(nom)) == nullptr)
+		ManqueMemoire();
+	f->fd = fd;
+	f->texte = texte;
+	f->ecrit = ecrit;
+	f->cap = cap;
+	return f;
+}
+
+static void
+libere(Flux *f)
+{
+	free(f->buf);
+	free(f->nom);
+	free(f->tmp);
+	free(f);
+}
+
+// Opens a temporary file beside nom, with the permissions a plain creation
+// would give. Returns its descriptor and sets *tmp, or -1 with errno set.
+static int
+ouvretmp(const char *nom, char **tmp)
+{
+	size_t l = strlen(nom);
+	char *t = static_cast<char *>(malloc(l + 8));
+	if (t == nullptr)
+		ManqueMemoire();
+	memcpy(t, nom, l);
+	memcpy(t + l, ".XXXXXX", 8);
+	int fd = mkstemp(t);
+	if (fd < 0) {
+		int e = errno;
+		free(t);
+		errno = e;
+		return -1;
+	}
+	mode_t masque = umask(0);
+	umask(masque);
+	fchmod(fd, 0666 & ~masque);
+	*tmp = t;
+	return fd;
+}
+
+Flux *
+flopen(const char *nom, const char *mode)
+{
+	struct stat st;
+	int fd;
+
+	if (mode[0] == 'r') {
+		do
+			fd = open(nom, O_RDONLY | O_CLOEXEC);
+		while (fd < 0 && errno == EINTR);
+		if (fd < 0)
+			return nullptr;
+		if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+			close(fd);
+			errno = EISDIR;
+			return nullptr;
+		}
+		return nouveau(fd, nom, mode[1] != 'b', false, BLOC);
+	}
+	if (mode[0] == 'a') {
+		fd = open(nom, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+		if (fd < 0)
+			return nullptr;
+		return nouveau(fd, nom, true, true, BLOCLOG);
+	}
+
+	bool texte = mode[1] != 'b';
+	if (stat(nom, &st) == 0) {
+		if (S_ISDIR(st.st_mode)) {
+			errno = EISDIR;
+			return nullptr;
+		}
+		if (access(nom, W_OK) != 0)
+			return nullptr;
+		if (!S_ISREG(st.st_mode)) {
+			fd = open(nom, O_WRONLY | O_TRUNC | O_CLOEXEC);
+			if (fd < 0)
+				return nullptr;
+			return nouveau(fd, nom, texte, true, BLOC);
+		}
+	}
+	char *tmp;
+	fd = ouvretmp(nom, &tmp);
+	if (fd < 0)
+		return nullptr;
+	Flux *f = nouveau(fd, nom, texte, true, BLOC);
+	f->tmp = tmp;
+	retient(f);
+	return f;
+}
+
+// Folds each CR LF pair of buf[0..n) into LF, in place, and returns the new
+// length. A CR in the last byte is held back in f->cr unless the data has
+// ended, since its LF may open the next block.
+static size_t
+replie(Flux *f, size_t n, bool fin)
+{
+	unsigned char *b = f->buf;
+	unsigned char *cr = static_cast<unsigned char *>(memchr(b, '\r', n));
+	if (cr == nullptr)
+		return n;
+
+	size_t j = cr - b;
+	for (size_t i = j; i < n; i++) {
+		if (b[i] == '\r') {
+			if (i + 1 == n && !fin) {
+				f->cr = true;
+				break;
+			}
+			if (i + 1 < n && b[i + 1] == '\n')
+				continue;
+		}
+		b[j++] = b[i];
+	}
+	return j;
+}
+
+int
+flfill(Flux *f)
+{
+	if (f->eof)
+		return EOF;
+	for (;;) {
+		size_t debut = 0;
+		if (f->cr) {
+			f->buf[0] = '\r';
+			f->cr = false;
+			debut = 1;
+		}
+		ssize_t r;
+		do
+			r = read(f->fd, f->buf + debut, f->cap - debut);
+		while (r < 0 && errno == EINTR);
+		if (r < 0) {
+			f->err = errno;
+			r = 0;
+		}
+		size_t n = debut + r;
+		if (n == 0) {
+			f->eof = true;
+			f->pos = f->len = 0;
+			return EOF;
+		}
+		if (f->texte)
+			n = replie(f, n, r == 0);
+		if (n > 0) {
+			f->pos = 1;
+			f->len = n;
+			return f->buf[0];
+		}
+	}
+}
+
+bool
+flget32(Flux *f, int32_t *v)
+{
+	unsigned char b[4];
+
+	for (int i = 0; i < 4; i++) {
+		int c = flgetc(f);
+		if (c == EOF)
+			return false;
+		b[i] = static_cast<unsigned char>(c);
+	}
+	*v = DecodeFixed32(b);
+	return true;
+}
+
+void
+flflush(Flux *f)
+{
+	const unsigned char *p = f->buf;
+	size_t n = f->len;
+
+	while (n > 0) {
+		ssize_t w = write(f->fd, p, n);
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w <= 0)
+			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
+		p += w;
+		n -= w;
+	}
+	f->len = 0;
+}
+
+void
+flwrite(Flux *f, const void *data, size_t n)
+{
+	const unsigned char *p = static_cast<const unsigned char *>(data);
+
+	while (n > 0) {
+		if (f->cap - f->len < 3)
+			flflush(f);
+		size_t k = f->cap - f->len - 2;	// keeps room for a CR LF pair
+		if (k > n)
+			k = n;
+		if (f->texte) {
+			const void *lf = memchr(p, '\n', k);
+			if (lf != nullptr)
+				k = static_cast<const unsigned char *>(lf) - p;
+		}
+		memcpy(f->buf + f->len, p, k);
+		f->len += k;
+		p += k;
+		n -= k;
+		if (f->texte && n > 0 && *p == '\n') {
+			f->buf[f->len++] = '\r';
+			f->buf[f->len++] = '\n';
+			p++;
+			n--;
+		}
+	}
+}
+
+void
+flvprintf(Flux *f, const char *fmt, va_list ap)
+{
+	char court[512];
+	va_list ap2;
+
+	va_copy(ap2, ap);
+	int n = vsnprintf(court, sizeof court, fmt, ap);
+	if (n < 0)
+		abort();
+	if (static_cast<size_t>(n) < sizeof court) {
+		flwrite(f, court, n);
+	} else {
+		char *long_ = static_cast<char *>(malloc(n + 1));
+		if (long_ == nullptr)
+			ManqueMemoire();
+		vsnprintf(long_, n + 1, fmt, ap2);
+		flwrite(f, long_, n);
+		free(long_);
+	}
+	va_end(ap2);
+}
+
+void
+flprintf(Flux *f, const char *fmt, ...)
+{
+	va_list ap;
+
+	va_start(ap, fmt);
+	flvprintf(f, fmt, ap);
+	va_end(ap);
+}
+
+void
+flclose(Flux *f)
+{
+	if (f->ecrit) {
+		flflush(f);
+		if (close(f->fd) != 0 && errno != EINTR)
+			EchecEcriture(f->nom, errno);
+		if (f->tmp != nullptr) {
+			if (rename(f->tmp, f->nom) != 0)
+				EchecEcriture(f->nom, errno);
+			oublie(f);
+		}
+	} else {
+		close(f->fd);
+	}
+	libere(f);
+}
+
+void
+flabandon()
+{
+	for (Flux *&t : tmpouverts)
+		if (t != nullptr) {
+			unlink(t->tmp);
+			t = nullptr;
+		}
+}

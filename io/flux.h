@@ -1,0 +1,105 @@
+// Buffered file streams with the text mode the program's files need.
+//
+// Modes, as in the streams the file formats were defined for:
+//   "r"  read, text mode      "rb" read, binary
+//   "w", "wt" write, text     "wb" write, binary
+//   "at" append, text
+// Text mode reads each CR LF pair as one LF and writes each LF as CR LF; a
+// lone CR passes unchanged both ways. Binary mode passes every byte as is.
+//
+// "w", "wt" and "wb" replace their file whole: the bytes go to a temporary
+// file beside it, and flclose renames that over the final name once
+// everything is written, so a failed run never leaves a partial file nor
+// spoils an earlier one. When the final name is an existing device or pipe
+// (say a link to /dev/null) the stream writes to it in place. "at" always
+// writes in place.
+//
+// Every write error is fatal: the stream calls EchecEcriture (io/trace.h),
+// which reports it and ends the process. A read error ends the stream as if
+// at end of file and is kept in `err`.
+
+#ifndef SEGM_IO_FLUX_H
+#define SEGM_IO_FLUX_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "io/coding.h"
+
+struct Flux {
+	int fd;
+	bool texte;		// CR LF translation on
+	bool ecrit;		// opened for writing
+	bool eof;		// a read found no more data (or failed)
+	bool cr;		// text read: a CR ended the last block, its LF not yet seen
+	int err;		// errno of a read error, 0 if none
+	unsigned char *buf;
+	size_t pos;		// reading: next byte of buf
+	size_t len;		// reading: bytes in buf; writing: bytes waiting
+	size_t cap;
+	char *nom;		// the name given to flopen
+	char *tmp;		// temporary file renamed over nom by flclose, or null
+};
+
+// Opens nom with one of the modes above. Returns the stream, or null with
+// errno set. A directory is never opened: reading or writing one fails with
+// EISDIR. Writing also fails when nom exists and may not be written.
+Flux *flopen(const char *nom, const char *mode);
+
+// Refills the buffer of a reading stream. Returns the next byte, or EOF and
+// sets `eof`. Called by flgetc only.
+int flfill(Flux *f);
+
+// Returns the next byte (0 to 255), or EOF at the end of the data.
+inline int flgetc(Flux *f)
+{
+	return f->pos < f->len ? f->buf[f->pos++] : flfill(f);
+}
+
+// Pushes back the byte that the last flgetc returned. Requires: that call
+// returned a byte, not EOF, and nothing was read since.
+inline void flungetc(Flux *f)
+{
+	f->pos--;
+}
+
+// True once a read has found the end of the data.
+inline bool fleof(const Flux *f)
+{
+	return f->eof;
+}
+
+// Reads one 4-byte code of a binary stream into *v. Returns false at the
+// end of the data or on a read error (then `err` is set).
+bool flget32(Flux *f, int32_t *v);
+
+// Writes the waiting bytes to the file.
+void flflush(Flux *f);
+
+// Appends one 4-byte code to a binary stream.
+inline void flput32(Flux *f, int32_t v)
+{
+	if (f->cap - f->len < 4)
+		flflush(f);
+	EncodeFixed32(f->buf + f->len, v);
+	f->len += 4;
+}
+
+// Appends n bytes, translated in text mode.
+void flwrite(Flux *f, const void *p, size_t n);
+
+// Appends a formatted text, translated in text mode.
+void flprintf(Flux *f, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void flvprintf(Flux *f, const char *fmt, va_list ap) __attribute__((format(printf, 2, 0)));
+
+// Closes the stream and releases it. A writing stream is flushed and its
+// temporary file renamed over the final name; any failure is fatal.
+void flclose(Flux *f);
+
+// Removes the temporary files of every stream still open for writing.
+// Called on the way out of a failed run.
+void flabandon();
+
+#endif

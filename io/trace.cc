@@ -1,0 +1,77 @@
+// The trace log and failure exits: see trace.h for the contract.
+
+#include "io/trace.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/globals.h"
+#include "io/flux.h"
+
+static bool averti;		// the log could not be opened, and we said so
+static bool entrace;		// a message is being written to the log
+
+static void
+ecrit(const char *mode, const char *fmt, va_list ap)
+{
+	fz = flopen("atrace.txt", mode);
+	if (fz == nullptr) {
+		if (!averti)
+			fprintf(stderr, "segmauto: atrace.txt: %s (no trace log)\n",
+			    strerror(errno));
+		averti = true;
+		return;
+	}
+	entrace = true;
+	flvprintf(fz, fmt, ap);
+	flclose(fz);
+	entrace = false;
+	fz = nullptr;
+}
+
+void
+Trace(const char *fmt, ...)
+{
+	va_list ap;
+
+	va_start(ap, fmt);
+	ecrit("at", fmt, ap);
+	va_end(ap);
+}
+
+void
+TraceNeuve(const char *fmt, ...)
+{
+	va_list ap;
+
+	va_start(ap, fmt);
+	ecrit("wt", fmt, ap);
+	va_end(ap);
+}
+
+void
+Abandon(const char *nom, const char *raison)
+{
+	flabandon();
+	fprintf(stderr, "segmauto: %s: %s\n", nom, raison);
+	exit(-1);
+}
+
+void
+EchecEcriture(const char *nom, int err)
+{
+	if (!entrace)
+		Trace("\n\"%s\": ne peut etre ecrit\n", nom);
+	Abandon(nom, strerror(err));
+}
+
+void
+ManqueMemoire()
+{
+	flabandon();
+	fprintf(stderr, "segmauto: %s\n", strerror(ENOMEM));
+	exit(-1);
+}

@@ -1,0 +1,164 @@
+// The result files: see numdeft.h for their formats.
+
+#include "output/numdeft.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/globals.h"
+#include "io/flux.h"
+#include "io/trace.h"
+
+// Returns bn followed by ext, in a new buffer the caller releases.
+static char *
+nomfic(const char *bn, const char *ext)
+{
+	size_t l = strlen(bn);
+	char *nom = static_cast<char *>(malloc(l + strlen(ext) + 1));
+	if (nom == nullptr)
+		ManqueMemoire();
+	memcpy(nom, bn, l);
+	strcpy(nom + l, ext);
+	return nom;
+}
+
+// Opens nom with mode, or ends the run as a result file that cannot be
+// created.
+static Flux *
+cree(const char *nom, const char *mode)
+{
+	Flux *f = flopen(nom, mode);
+	if (f == nullptr) {
+		int e = errno;
+		Trace("\n\"%s\": ne peut etre ouvert\n", nom);
+		Abandon(nom, strerror(e));
+	}
+	return f;
+}
+
+static const char *
+texte(const Article *a)
+{
+	return reinterpret_cast<const char *>(a->chaine);
+}
+
+void
+EcriDicNum(const char *bn)
+{
+	char *nom = nomfic(bn, ".dic");
+
+	fpd = cree(nom, "w");
+	Trace("\n    Fichier Dict  :\t %s :", nom);
+	for (int32_t i = 0; i <= n; i++)
+		flprintf(fpd, " %-7ld %7ld  %s%c", (long)list1[i]->freq,
+		    (long)list1[i]->ralpha, texte(list1[i]), '\n');
+	Trace("\n--  Fin EcriDicNum  %7ld articles", (long)n);
+	flclose(fpd);
+	fpd = nullptr;
+	free(nom);
+}
+
+void
+EcriTexNum(const char *bn)
+{
+	ftnum = cree("xxxx.txn", "rb");
+	char *nom = nomfic(bn, ".num");
+	ftnum2 = cree(nom, "wb");
+	Trace("\n    Fichier Texte :\t %s : ", nom);
+	for (int32_t k = 0; k < nbitem2; k++) {
+		int32_t c;
+		if (!flget32(ftnum, &c)) {
+			int e = ftnum->err;
+			Trace("\n\"%s\": ne peut etre lu\n", "xxxx.txn");
+			Abandon("xxxx.txn", e != 0 ? strerror(e) :
+			    "fewer codes than the segmentation wrote");
+		}
+		if (c >= 0 && c <= nbart)
+			c = ptrzon2[c].rang;
+		flput32(ftnum2, c);
+	}
+	flclose(ftnum);
+	ftnum = nullptr;
+	flclose(ftnum2);
+	ftnum2 = nullptr;
+	Trace(" %7ld items.", (long)nbitem2);
+	free(nom);
+}
+
+void
+EcriParam(const char *bn, const unsigned char *delim)
+{
+	char *nom = nomfic(bn, ".par");
+
+	fpd = cree(nom, "w");
+	Trace("\n    Fichier Param \t %s  :", nom);
+	flprintf(fpd, "%s\n", bn);
+	flprintf(fpd, "%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n",
+	    (long)nbitem2, (long)nbitem, (long)nbart, (long)nbo, (long)nbf,
+	    (long)fmax, (long)nhap, (long)LIMD, (long)nbartponct, (long)nbcle,
+	    (long)nbctnu, (long)nblemm, (long)nbcatg);
+	flprintf(fpd, "\n*** R\351sultat de la segmentation du fichier: %s.TXT ***", bn);
+	flprintf(fpd, "\nD\351limiteurs %s", delim);
+	flprintf(fpd, "\n");
+	flprintf(fpd, "\n \tnombre des occurrences :  %10ld", (long)nbo);
+	flprintf(fpd, "\n \tnombre des formes      :  %10ld", (long)nbf);
+	flprintf(fpd, "\n \tfrequence maximale     :  %10ld", (long)fmax);
+	flprintf(fpd, "\n \tnombre des hapax       :  %10ld", (long)nhap);
+	flprintf(fpd, "\n \tnombre des cl\351s(type)  :  %10ld", (long)nbcle);
+	flprintf(fpd, "\n \tnombre des cl\351s(ctnu)  :  %10ld", (long)nbctnu);
+	flprintf(fpd, "\n\n*** Fin de la segmentation du fichier:      %s.TXT ***", bn);
+	flclose(fpd);
+	fpd = nullptr;
+	free(nom);
+}
+
+void
+NumeDefT(const char *bn, const unsigned char *delim)
+{
+	EcriDicNum(bn);
+	Trace("\n\n*****FIN DE EcriDicNum*****\n");
+	EcriTexNum(bn);
+	Trace("\n\n*****FIN DE EcriTexNum*****\n");
+	EcriParam(bn, delim);
+	Trace("\n\n*****FIN DE EcriParam*****\n");
+	Trace("\n\n*****FIN DE LA SEGMENTATION*****\n");
+}
+
+// Writes the entries of list1 from position debut to fin - 1.
+static void
+section(int32_t debut, int32_t fin)
+{
+	for (int32_t i = debut; i < fin; i++)
+		flprintf(fpa, " %-6ld %5ld  %s%c", (long)list1[i]->ralpha,
+		    (long)list1[i]->freq, texte(list1[i]), '\n');
+}
+
+void
+ImpAlpha(const char *bn)
+{
+	char *nom = nomfic(bn, ".alp");
+
+	Trace("\npathnam1 = %s", nom);
+	fpa = cree(nom, "wt");
+	Trace("\n--  Stockage de l'index alpha   %s  ", nom);
+	flprintf(fpa, "----   Liste alphab\351tique des formes du corpus %s (%ld formes) ----\n",
+	    bn, (long)nbf);
+	section(0, nbf);
+	flprintf(fpa, "----   Signes de ponctuation ----\n");
+	section(nbf, debcle);
+	flprintf(fpa, "----   Index alphab\351tique des Clefs (types) ---- \n");
+	section(debcle, debctnu);
+	flprintf(fpa, "----   Liste alphab\351tique des contenus de Clef (contenus)  --- \n");
+	section(debctnu, deblemm);
+	if (nbetiq != 0) {
+		flprintf(fpa, "\n\n----   Liste des lemmes   ----\n\n");
+		section(deblemm, debcatg);
+		flprintf(fpa, "\n\n----   Liste des categories grammaticales   ----\n");
+		section(debcatg, n + 1);
+	}
+	flclose(fpa);
+	fpa = nullptr;
+	Trace("%7ld articles. ", (long)n);
+	free(nom);
+}
