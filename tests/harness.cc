@@ -1,0 +1,163 @@
+// Test support: see harness.h.
+
+#include "tests/harness.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "io/coding.h"
+
+const char *const kSegmauto = SEGMAUTO_BIN;
+const char *const kSegmautoLowLimit = SEGMAUTO_LOWLIMIT_BIN;
+
+TempDir::TempDir()
+{
+	const char *base = getenv("TMPDIR");
+	std::string tmpl = std::string(base != nullptr ? base : "/tmp") + "/segmtest.XXXXXX";
+	std::vector<char> buf(tmpl.begin(), tmpl.end());
+	buf.push_back(0);
+	if (mkdtemp(buf.data()) == nullptr)
+		abort();
+	path_ = buf.data();
+}
+
+TempDir::~TempDir()
+{
+	// Directories made read-only by a test must be writable to be removed.
+	std::string cmd = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
+	if (system(cmd.c_str()) != 0)
+		fprintf(stderr, "could not remove %s\n", path_.c_str());
+}
+
+std::string
+TempDir::operator/(const std::string &name) const
+{
+	return path_ + "/" + name;
+}
+
+Result
+Execute(const std::string &program, const std::vector<std::string> &args, const std::string &dir)
+{
+	int out[2], err[2];
+	if (pipe(out) != 0 || pipe(err) != 0)
+		abort();
+
+	pid_t pid = fork();
+	if (pid < 0)
+		abort();
+	if (pid == 0) {
+		int null = open("/dev/null", O_RDONLY);
+		dup2(null, 0);
+		dup2(out[1], 1);
+		dup2(err[1], 2);
+		close(out[0]);
+		close(err[0]);
+		if (chdir(dir.c_str()) != 0)
+			_exit(127);
+		std::vector<char *> argv;
+		argv.push_back(const_cast<char *>(program.c_str()));
+		for (const std::string &a : args)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		execv(program.c_str(), argv.data());
+		_exit(127);
+	}
+	close(out[1]);
+	close(err[1]);
+
+	Result r;
+	struct pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } };
+	std::string *dest[2] = { &r.out, &r.err };
+	int open_fds = 2;
+	while (open_fds > 0) {
+		if (poll(fds, 2, -1) < 0 && errno != EINTR)
+			abort();
+		for (int i = 0; i < 2; i++) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			char buf[4096];
+			ssize_t k = read(fds[i].fd, buf, sizeof buf);
+			if (k > 0) {
+				dest[i]->append(buf, k);
+			} else if (k == 0 || errno != EINTR) {
+				close(fds[i].fd);
+				fds[i].fd = -1;
+				open_fds--;
+			}
+		}
+	}
+	int st;
+	while (waitpid(pid, &st, 0) < 0 && errno == EINTR)
+		;
+	r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+	return r;
+}
+
+std::string
+ReadFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in) {
+		ADD_FAILURE() << "cannot read " << path;
+		return "";
+	}
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+void
+WriteFile(const std::string &path, const std::string &bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << bytes;
+	if (!out)
+		abort();
+}
+
+bool
+Exists(const std::string &path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string>
+ListDir(const std::string &dir)
+{
+	std::vector<std::string> names;
+	DIR *d = opendir(dir.c_str());
+	if (d == nullptr)
+		return names;
+	while (struct dirent *e = readdir(d))
+		if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+			names.push_back(e->d_name);
+	closedir(d);
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+std::string
+Codes(const std::vector<int> &codes)
+{
+	std::string s;
+	for (int c : codes) {
+		unsigned char b[4];
+		EncodeFixed32(b, c);
+		s.append(reinterpret_cast<char *>(b), 4);
+	}
+	return s;
+}
