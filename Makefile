@@ -11,7 +11,8 @@ all:
 
 demo: all
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
-	cd $(BUILD)/demo && ../segmauto ../../sample/conte.txt ../../sample/delims.txt
+	cp sample/conte.txt sample/delims.txt $(BUILD)/demo/
+	cd $(BUILD)/demo && ../segmauto conte.txt delims.txt
 	@echo
 	@echo "Results in $(BUILD)/demo:"
 	@ls -l $(BUILD)/demo
