@@ -1,4 +1,10 @@
-// End-to-end tests of the complete run.
+// End-to-end tests of the complete run: every file it leaves is compared
+// byte for byte with what the corpus must give.
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -6,14 +12,393 @@
 
 namespace {
 
+// Code of a line break in .num and xxxx.txn; 4999999 - b for a sign b.
+const int kLine = 4999742;
+
+const std::string kUsage = " NomFichierASegmenter NomDuFichierDesD\351limiteurs\n";
+
+// Text-mode files store each line break as CR LF.
+std::string
+Crlf(const std::string &s)
+{
+	std::string t;
+	for (char c : s) {
+		if (c == '\n')
+			t += '\r';
+		t += c;
+	}
+	return t;
+}
+
+std::string
+Right(long v, size_t width)
+{
+	std::string s = std::to_string(v);
+	return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
+}
+
+// One line of the dictionary: count left-justified in 7 columns, then the
+// alphabetical rank right-justified in 7 columns, then the text.
+std::string
+Dic(long freq, long ralpha, const std::string &text)
+{
+	std::string f = std::to_string(freq);
+	f.resize(f.size() < 7 ? 7 : f.size(), ' ');
+	return Crlf(" " + f + " " + Right(ralpha, 7) + "  " + text + "\n");
+}
+
+// What a run counts: the figures that reach .par and atrace.txt.
+struct Figures {
+	long items;	// codes written (items of the text, as no tags are read)
+	long nbart;	// highest article index
+	long nbo, nbf, fmax, nhap, nbartponct, nbcle, nbctnu;
+};
+
+// The 34 messages of a successful run, in order, with LF line breaks.
+std::vector<std::string>
+Messages(const std::string &pn, const std::string &bn, const std::string &delim,
+    const Figures &f)
+{
+	const std::string dl = "\nD\351limiteurs : " + delim + "\n";
+	return {
+		"\n\n*****D\351but SegmPrinc*****\n",
+		dl, dl, dl, dl,
+		"\n\n*****FIN DE TraitPath : pn:" + pn + " bn:" + bn + "*****\n",
+		"\nMAXART (Maximum d'articles trait\351s) = 100000",
+		"\nAllocation de 12109K",
+		"\n\n*****FIN DE AllocTab*****\n",
+		dl,
+		"\nFichier -- " + pn + " -- ouvert pour segmentation",
+		"\nFichier xxxx.txn ouvert",
+		dl,
+		"\n==  nbf= " + std::to_string(f.nbf) + ", nhap= " + std::to_string(f.nhap) +
+		    ", nbcle= " + std::to_string(f.nbcle) + ", nbctnu= " +
+		    std::to_string(f.nbctnu) + ", nblemm=0, nbcatg= 0\n",
+		"\n\n*****FIN DE SegmText*****\n",
+		"\n--  Tri lexicom. de " + Right(f.nbf, 7) + " formes ",
+		"\n--  Fin Travail Dictionnaire              ",
+		"\n\n*****FIN DE TravDico*****\n",
+		"\n    Fichier Dict  :\t " + bn + ".dic :",
+		"\n--  Fin EcriDicNum  " + Right(f.nbart, 7) + " articles",
+		"\n\n*****FIN DE EcriDicNum*****\n",
+		"\n    Fichier Texte :\t " + bn + ".num : ",
+		" " + Right(f.items, 7) + " items.",
+		"\n\n*****FIN DE EcriTexNum*****\n",
+		"\n    Fichier Param \t " + bn + ".par  :",
+		"\n\n*****FIN DE EcriParam*****\n",
+		"\n\n*****FIN DE LA SEGMENTATION*****\n",
+		"\n\n*****FIN DE NumeDefT*****\n",
+		"\nlib\351ration de ptrzon2",
+		"\nlib\351ration de list",
+		"\nlib\351ration de list1",
+		"\nlib\351ration de msg",
+		"\n\n*****FIN DE Desalloc*****\n",
+		"\n\n*****FIN DE EffaceTxn*****\n",
+	};
+}
+
+// The first k messages as the log stores them.
+std::string
+Log(const std::vector<std::string> &m, size_t k)
+{
+	std::string s;
+	for (size_t i = 0; i < k && i < m.size(); i++)
+		s += m[i];
+	return Crlf(s);
+}
+
+std::string
+Log(const std::vector<std::string> &m)
+{
+	return Log(m, m.size());
+}
+
+std::string
+Par(const std::string &bn, const std::string &delim, const Figures &f)
+{
+	auto n = [](long v) { return std::to_string(v) + " "; };
+	return Crlf(bn + "\n" +
+	    n(f.items) + n(f.items) + n(f.nbart) + n(f.nbo) + n(f.nbf) + n(f.fmax) +
+	    n(f.nhap) + "5000000 " + n(f.nbartponct) + n(f.nbcle) + n(f.nbctnu) +
+	    "0 0\n" +
+	    "\n*** R\351sultat de la segmentation du fichier: " + bn + ".TXT ***" +
+	    "\nD\351limiteurs " + delim + "\n" +
+	    "\n \tnombre des occurrences :  " + Right(f.nbo, 10) +
+	    "\n \tnombre des formes      :  " + Right(f.nbf, 10) +
+	    "\n \tfrequence maximale     :  " + Right(f.fmax, 10) +
+	    "\n \tnombre des hapax       :  " + Right(f.nhap, 10) +
+	    "\n \tnombre des cl\351s(type)  :  " + Right(f.nbcle, 10) +
+	    "\n \tnombre des cl\351s(ctnu)  :  " + Right(f.nbctnu, 10) +
+	    "\n\n*** Fin de la segmentation du fichier:      " + bn + ".TXT ***");
+}
+
+// Checks everything a successful run leaves in d, the log holding this
+// run alone.
+void
+ExpectRun(const TempDir &d, const Result &r, const std::string &pn, const std::string &bn,
+    const std::string &delim, const Figures &f, const std::string &dic,
+    const std::vector<int> &num)
+{
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(ReadFile(d / (bn + ".dic")), dic);
+	EXPECT_EQ(ReadFile(d / (bn + ".num")), Codes(num));
+	EXPECT_EQ(ReadFile(d / (bn + ".par")), Par(bn, delim, f));
+	EXPECT_EQ(ReadFile(d / "atrace.txt"), Log(Messages(pn, bn, delim, f)));
+	EXPECT_FALSE(Exists(d / "xxxx.txn"));
+}
+
+// Runs the corpus c.txt with the delimiter file d.txt (",." unless given).
+Result
+RunCorpus(const TempDir &d, const std::string &corpus, const std::string &delims = ",.\n")
+{
+	WriteFile(d / "c.txt", corpus);
+	WriteFile(d / "d.txt", delims);
+	return Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+}
+
 TEST(Run, WorkedExample)
 {
 	TempDir d;
-	WriteFile(d / "c.txt", "le chien, le chat.\n");
+	Result r = RunCorpus(d, "le chien, le chat.\n");
+	const std::string dic =
+	    " 2             2  le\r\n"
+	    " 1             0  chat\r\n"
+	    " 1             1  chien\r\n"
+	    " 1             3  ,\r\n"
+	    " 1             4  .\r\n";
+	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 }, dic,
+	    { 0, 2, 4999955, 0, 1, 4999953, kLine });
+	EXPECT_EQ(ReadFile(d / "c.num").substr(4, 8), std::string("\x02\0\0\0\x13\x4b\x4c\0", 8));
+	EXPECT_EQ(ListDir(d.path()),
+	    (std::vector<std::string>{ "atrace.txt", "c.dic", "c.num", "c.par", "c.txt", "d.txt" }));
+}
+
+TEST(Run, EmptyCorpus)
+{
+	TempDir d;
+	Result r = RunCorpus(d, "");
+	ExpectRun(d, r, "c.txt", "c", ",.", { 0, -1, 0, 0, 0, 0, 0, 0, 0 }, "", {});
+}
+
+// Spaces vanish from keys, the first '=' splits, a line break inside a key
+// is part of its text, and empty parts sort first in their sections.
+TEST(Run, Keys)
+{
+	TempDir d;
+	Result r = RunCorpus(d,
+	    "< sec tion = partie deux > mot <a=b=c>\n<=> <t=a\nb><a=b=c>\n");
+	// Created: 0 section, 1 partiedeux, 2 mot, 3 a, 4 b=c, 5 and 6 the
+	// empty type and content, 7 t, 8 a LF b.
+	const std::string dic =
+	    Dic(1, 0, "mot") +
+	    Dic(1, 1, "") + Dic(2, 2, "a") + Dic(1, 3, "section") + Dic(1, 4, "t") +
+	    Dic(1, 5, "") + Dic(1, 6, "a\nb") + Dic(2, 7, "b=c") + Dic(1, 8, "partiedeux");
+	ExpectRun(d, r, "c.txt", "c", ",.", { 13, 8, 1, 1, 1, 1, 0, 4, 4 }, dic,
+	    { 3, 8, 0, 2, 7, kLine, 1, 5, 4, 6, 2, 7, kLine });
+}
+
+// A word keeps 59 bytes; the 60th byte of a run is lost and the rest of
+// the run is the next word.
+TEST(Run, LongWords)
+{
+	TempDir d;
+	const std::string a(59, 'a'), b(59, 'b'), c(59, 'c'), e(59, 'e');
+	Result r = RunCorpus(d,
+	    a + " " + b + "b " + c + "cc " + e + "e" + e + "e\n");
+	const std::string dic =
+	    Dic(2, 4, e) + Dic(1, 0, a) + Dic(1, 1, b) + Dic(1, 2, "c") + Dic(1, 3, c);
+	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 4, 6, 5, 2, 4, 0, 0, 0 }, dic,
+	    { 1, 2, 4, 3, 0, 0, kLine });
+}
+
+// CR LF is one line break, a lone CR only ends a word; the delimiter
+// file's own CR LF does not add CR to the set.
+TEST(Run, LineEnds)
+{
+	TempDir d;
+	Result r = RunCorpus(d, "un\r\ndeux\rtrois,\r\n\r\n", ",.\r\nnot;this\r\n");
+	const std::string dic =
+	    Dic(1, 0, "deux") + Dic(1, 1, "trois") + Dic(1, 2, "un") + Dic(1, 3, ",");
+	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 3, 3, 3, 1, 3, 1, 0, 0 }, dic,
+	    { 2, kLine, 0, 1, 4999955, kLine, kLine });
+}
+
+// Without a delimiter file only blanks, '<' and '>' end words.
+TEST(Run, MissingDelimiterFile)
+{
+	TempDir d;
+	WriteFile(d / "c.txt", "le chat,\n");
+	Result r = Execute(kSegmauto, { "c.txt", "nope" }, d.path());
+	ExpectRun(d, r, "c.txt", "c", "", { 3, 1, 2, 2, 1, 2, 0, 0, 0 },
+	    Dic(1, 0, "chat,") + Dic(1, 1, "le"), { 1, 0, kLine });
+}
+
+TEST(Run, MissingCorpus)
+{
+	TempDir d;
 	WriteFile(d / "d.txt", ",.\n");
-	Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+	WriteFile(d / "atrace.txt", "ancien\r\n");
+	Result r = Execute(kSegmauto, { "nope.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 255);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "segmauto: nope.txt: No such file or directory\n");
+	const Figures none = {};
+	EXPECT_EQ(ReadFile(d / "atrace.txt"),
+	    "ancien\r\n" + Log(Messages("nope.txt", "nope", ",.", none), 10) +
+	    "\r\nFichier nope.txt pas ouvert !");
+	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "d.txt" }));
+}
+
+TEST(Run, Usage)
+{
+	const std::vector<std::vector<std::string>> cases = { {}, { "c.txt" } };
+	for (const auto &args : cases) {
+		TempDir d;
+		WriteFile(d / "c.txt", "mot\n");
+		Result r = Execute(kSegmauto, args, d.path());
+		EXPECT_EQ(r.status, 1) << args.size();
+		EXPECT_EQ(r.out, kSegmauto + kUsage);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{ "c.txt" });
+	}
+}
+
+// The log is never truncated: a second run appends its 34 messages.
+TEST(Run, LogAccumulates)
+{
+	TempDir d;
+	RunCorpus(d, "le chien, le chat.\n");
+	WriteFile(d / "e.txt", "mot\n");
+	Result r = Execute(kSegmauto, { "e.txt", "d.txt", "ignored" }, d.path());
 	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(ReadFile(d / "c.num"), Codes({ 0, 2, 4999955, 0, 1, 4999953, 4999742 }));
+	EXPECT_EQ(ReadFile(d / "atrace.txt"),
+	    Log(Messages("c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 })) +
+	    Log(Messages("e.txt", "e", ",.", { 2, 0, 1, 1, 1, 1, 0, 0, 0 })));
+	EXPECT_EQ(ReadFile(d / "e.num"), Codes({ 0, kLine }));
+}
+
+// A dictionary that cannot be created stops the run before the other
+// result files and leaves the codes in xxxx.txn; the next run clears it.
+TEST(Run, DictionaryNotCreated)
+{
+	TempDir d;
+	ASSERT_EQ(mkdir((d / "c.dic").c_str(), 0755), 0);
+	Result r = RunCorpus(d, "le chien, le chat.\n");
+	EXPECT_EQ(r.status, 255);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "segmauto: c.dic: Is a directory\n");
+	const std::vector<std::string> m =
+	    Messages("c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 });
+	const std::string failed = Log(m, 18) + "\r\n\"c.dic\": ne peut etre ouvert\r\n";
+	EXPECT_EQ(ReadFile(d / "atrace.txt"), failed);
+	EXPECT_EQ(ReadFile(d / "xxxx.txn"), Codes({ 0, 1, 4999955, 0, 2, 4999953, kLine }));
+	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{
+	    "atrace.txt", "c.dic", "c.txt", "d.txt", "xxxx.txn" }));
+	EXPECT_EQ(ListDir(d / "c.dic"), std::vector<std::string>{});
+
+	ASSERT_EQ(rmdir((d / "c.dic").c_str()), 0);
+	r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(ReadFile(d / "atrace.txt"), failed + Log(m));
+	EXPECT_FALSE(Exists(d / "xxxx.txn"));
+}
+
+// The base name drops the directory part up to the last backslash and the
+// last extension; a '/' path keeps its directory, so results go there.
+TEST(Run, BaseName)
+{
+	struct Case {
+		const char *dir;	// to create first, or ""
+		const char *pn;
+		const char *bn;
+	};
+	const Case cases[] = {
+		{ "", "roman", "roman" },
+		{ "", "roman.suite.txt", "roman.suite" },
+		{ "", "roman.", "roman" },
+		{ "", "D:roman.txt", "D:roman" },
+		{ "", "D:\\textes\\roman.txt", "roman" },
+		{ "", "my.dir\\roman", "roman" },
+		{ "", ".profil", ".profil" },
+		{ "", "textes\\.profil", ".profil" },
+		{ "my.dir", "my.dir/roman", "my.dir/roman" },
+		{ "sub", "sub/roman.txt", "sub/roman" },
+		{ "sub", "sub/.profil", "sub/.profil" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.pn);
+		TempDir d;
+		if (*c.dir != 0) {
+			ASSERT_EQ(mkdir((d / c.dir).c_str(), 0755), 0);
+		}
+		WriteFile(d / c.pn, "mot\n");
+		WriteFile(d / "d.txt", ",.\n");
+		Result r = Execute(kSegmauto, { c.pn, "d.txt" }, d.path());
+		ExpectRun(d, r, c.pn, c.bn, ",.", { 2, 0, 1, 1, 1, 1, 0, 0, 0 },
+		    Dic(1, 0, "mot"), { 0, kLine });
+	}
+}
+
+// A key cut off by the end of the file still yields its two codes: the
+// bytes read so far, spaces dropped, and an empty part if none were read.
+TEST(Run, KeyCutByEndOfFile)
+{
+	{
+		TempDir d;
+		Result r = RunCorpus(d, "mot <ty pe");
+		ExpectRun(d, r, "c.txt", "c", ",.", { 3, 2, 1, 1, 1, 1, 0, 1, 1 },
+		    Dic(1, 0, "mot") + Dic(1, 1, "type") + Dic(1, 2, ""), { 0, 1, 2 });
+	}
+	{
+		// No form at all: fmax is the count of the first key type.
+		TempDir d;
+		Result r = RunCorpus(d, "<t=ab c");
+		ExpectRun(d, r, "c.txt", "c", ",.", { 2, 1, 0, 0, 1, 0, 0, 1, 1 },
+		    Dic(1, 0, "t") + Dic(1, 1, "abc"), { 0, 1 });
+	}
+}
+
+// A key part keeps 62 bytes; the rest up to its closing byte is dropped
+// and reading goes on after it.
+TEST(Run, LongKeyParts)
+{
+	TempDir d;
+	const std::string j(62, 'j'), k(62, 'k'), v(62, 'v'), w(62, 'w');
+	Result r = RunCorpus(d,
+	    "<" + k + "k=" + v + "><" + j + "=" + w + std::string(38, 'w') + "> mot\n");
+	const std::string dic =
+	    Dic(1, 0, "mot") + Dic(1, 1, j) + Dic(1, 2, k) + Dic(1, 3, v) + Dic(1, 4, w);
+	ExpectRun(d, r, "c.txt", "c", ",.", { 6, 4, 1, 1, 1, 1, 0, 2, 2 }, dic,
+	    { 2, 3, 1, 4, 0, kLine });
+}
+
+// Forms sort by byte with only a lowercase accented initial folded, and
+// forms of equal count stay in that order.
+TEST(Run, AccentOrderAndTies)
+{
+	TempDir d;
+	Result r = RunCorpus(d, "fil abri Zoo \351t\351 etre\n\351lan 2000 fil abri\n");
+	const std::string dic =
+	    Dic(2, 2, "abri") + Dic(2, 6, "fil") + Dic(1, 0, "2000") + Dic(1, 1, "Zoo") +
+	    Dic(1, 3, "etre") + Dic(1, 4, "\351lan") + Dic(1, 5, "\351t\351");
+	ExpectRun(d, r, "c.txt", "c", ",.", { 11, 6, 9, 7, 2, 5, 0, 0, 0 }, dic,
+	    { 1, 0, 3, 6, 4, kLine, 5, 2, 1, 0, kLine });
+}
+
+// Signs come after the forms in byte order, whatever their order in the
+// text; '>' outside a key is a sign without being listed.
+TEST(Run, PunctuationOrder)
+{
+	TempDir d;
+	Result r = RunCorpus(d, "x;x.x>x!x,x\253x;\n", ".;,!\253\n");
+	const std::string dic =
+	    Dic(7, 0, "x") + Dic(1, 1, "!") + Dic(1, 2, ",") + Dic(1, 3, ".") +
+	    Dic(2, 4, ";") + Dic(1, 5, ">") + Dic(1, 6, "\253");
+	ExpectRun(d, r, "c.txt", "c", ".;,!\253", { 15, 6, 7, 1, 7, 0, 6, 0, 0 }, dic,
+	    { 0, 4999940, 0, 4999953, 0, 4999937, 0, 4999966, 0, 4999955, 0, 4999828,
+	      0, 4999940, kLine });
 }
 
 }  // namespace
