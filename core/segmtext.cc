@@ -22,31 +22,52 @@ static const int MAXPART = 62;
 // Text bytes of a word item.
 static const int MAXMOT = 59;
 
-// Hash index: clef[h] is the first article of chain h, or INIT. The number
-// of slots is a power of two, doubled whenever the articles outnumber it,
-// so that chains stay short whatever the size of the corpus.
-static int32_t *clef;
+// Hash index. Slot h holds the first article of chain h (or INIT), with
+// its hash and its text, so that most look-ups find their article without
+// touching the article table. The number of slots is a power of two,
+// doubled whenever the articles outnumber it, so that chains stay short
+// whatever the size of the corpus.
+struct Case {
+	unsigned char *chaine;	// text of the first article
+	uint32_t h;		// its hash
+	int32_t tete;		// the first article, or INIT
+};
+
+static Case *clef;
 static uint32_t nbslots;
 
 // The corpus path, for the messages of a run that has to stop.
 static const char *corpus;
 
+// The hash of a marked text is FNV-1a over its bytes, the mark included;
+// getitems computes it byte by byte as it reads a word.
+static const uint32_t HACHE0 = 2166136261u;
+
+static inline uint32_t
+pas(uint32_t h, unsigned char c)
+{
+	return (h ^ c) * 16777619u;
+}
+
 static uint32_t
 hache(const unsigned char *s)
 {
-	uint32_t h = 2166136261u;
+	uint32_t h = HACHE0;
 
 	while (*s != 0)
-		h = (h ^ *s++) * 16777619u;
+		h = pas(h, *s++);
 	return h;
 }
 
+// Puts article i at the head of its chain.
 static void
-chaineclef(int32_t i)
+chaineclef(int32_t i, uint32_t h)
 {
-	uint32_t h = hache(ptrzon2[i].chaine) & (nbslots - 1);
-	ptrzon2[i].suiv = clef[h];
-	clef[h] = i;
+	Case *c = &clef[h & (nbslots - 1)];
+	ptrzon2[i].suiv = c->tete;
+	c->tete = i;
+	c->h = h;
+	c->chaine = ptrzon2[i].chaine;
 }
 
 // Sets nb empty slots.
@@ -54,12 +75,12 @@ static void
 videclef(uint32_t nb)
 {
 	free(clef);
-	clef = static_cast<int32_t *>(malloc(sizeof *clef * nb));
+	clef = static_cast<Case *>(malloc(sizeof *clef * nb));
 	if (clef == nullptr)
 		ManqueMemoire();
 	nbslots = nb;
 	for (uint32_t h = 0; h < nb; h++)
-		clef[h] = INIT;
+		clef[h].tete = INIT;
 }
 
 // Doubles the index and relinks every article. Linking from the newest
@@ -69,7 +90,7 @@ agrandit()
 {
 	videclef(nbslots * 2);
 	for (int32_t i = n; i >= 0; i--)
-		chaineclef(i);
+		chaineclef(i, hache(ptrzon2[i].chaine));
 }
 
 // Returns the index of a new article for the marked text s, stopping the
@@ -107,29 +128,53 @@ ecritcode(int32_t code)
 	nbitem2++;
 }
 
-int32_t
-CalCodNum(const unsigned char *s)
+static bool
+egal(const unsigned char *a, const unsigned char *b)
+{
+	return strcmp(reinterpret_cast<const char *>(a),
+	    reinterpret_cast<const char *>(b)) == 0;
+}
+
+// Returns the code of the article for the marked text s, whose hash is h,
+// creating the article or counting one more occurrence.
+static int32_t
+cherche(const unsigned char *s, uint32_t h)
 {
 	if (static_cast<uint32_t>(n + 1) >= nbslots)
 		agrandit();
 
-	uint32_t h = hache(s) & (nbslots - 1);
-	int32_t prec = INIT;
-	for (int32_t j = clef[h]; j != INIT; j = ptrzon2[j].suiv) {
+	Case *c = &clef[h & (nbslots - 1)];
+	if (c->tete == INIT) {
+		int32_t i = nouvart(s);
+		c->tete = i;
+		c->h = h;
+		c->chaine = ptrzon2[i].chaine;
+		return i;
+	}
+	if (c->h == h && egal(c->chaine, s)) {
+		ptrzon2[c->tete].freq++;
+		return c->tete;
+	}
+	int32_t j = c->tete;
+	for (;;) {
 		Article *a = &ptrzon2[j];
-		if (strcmp(reinterpret_cast<const char *>(a->chaine),
-		    reinterpret_cast<const char *>(s)) == 0) {
-			a->freq++;
-			return a->code;
+		if (a->suiv == INIT)
+			break;
+		j = a->suiv;
+		if (egal(ptrzon2[j].chaine, s)) {
+			ptrzon2[j].freq++;
+			return j;
 		}
-		prec = j;
 	}
 	int32_t i = nouvart(s);
-	if (prec == INIT)
-		clef[h] = i;
-	else
-		ptrzon2[prec].suiv = i;
+	ptrzon2[j].suiv = i;
 	return i;
+}
+
+int32_t
+CalCodNum(const unsigned char *s)
+{
+	return cherche(s, hache(s));
 }
 
 unsigned char *
@@ -171,6 +216,9 @@ PrepPolc(const unsigned char *delim)
 		diacr[a[0]] = a[1];
 }
 
+// Hash of the marked text that getitems left in ITEM.
+static uint32_t hitem;
+
 void
 getitems()
 {
@@ -183,6 +231,7 @@ getitems()
 		return;
 	}
 	ITEM[1] = static_cast<unsigned char>(c);
+	uint32_t h = pas(pas(HACHE0, '0'), ITEM[1]);
 	if (type2[c] == '1') {
 		// A word: the 60th byte of a longer run is read and dropped,
 		// the rest of the run makes the next item.
@@ -194,9 +243,11 @@ getitems()
 			if (l == MAXMOT)
 				break;
 			ITEM[++l] = static_cast<unsigned char>(c);
+			h = pas(h, ITEM[l]);
 		}
 	}
 	ITEM[l + 1] = 0;
+	hitem = h;
 }
 
 // Reads into ITEM, after the mark, every byte up to the closing byte fin,
@@ -254,7 +305,75 @@ SommePonct()
 	}
 }
 
+// Read-ahead queue of the main loop. On a large dictionary the look-up of
+// a rare word misses the cache on its hash slot, then on its text and its
+// article; one word at a time, the pass would spend most of its time
+// waiting for memory. So the loop queues its codes, and looks a word up
+// only when it leaves the queue, AVANCE items after it came in: its slot
+// is prefetched as it comes in, its text and article half-way along, and
+// the misses of many words overlap. Items leave in corpus order, so the
+// codes and the creation of articles keep that order.
+static const int AVANCE = 16;
+
+struct Attente {
+	int32_t code;		// the item's code, or -1: a word to look up
+	uint32_t h;		// the word's hash
+	unsigned char texte[sizeof ITEM];	// the word's marked text
+};
+
+static Attente attente[AVANCE];
+static int premier;		// the oldest entry
+static int nbattente;		// entries in the queue
+
+static Attente *
+rang_attente(int k)
+{
+	return &attente[(premier + k) % AVANCE];
+}
+
+// Writes the code of the oldest entry and drops it.
+static void
+sors()
+{
+	Attente *a = rang_attente(0);
+
+	ecritcode(a->code >= 0 ? a->code : cherche(a->texte, a->h));
+	premier = (premier + 1) % AVANCE;
+	nbattente--;
+}
+
+static void
+videattente()
+{
+	while (nbattente > 0)
+		sors();
+}
+
+// Queues a code, or with -1 the word in ITEM.
+static void
+entre(int32_t code)
+{
+	if (nbattente == AVANCE)
+		sors();
+	Attente *a = rang_attente(nbattente++);
+	a->code = code;
+	if (code < 0) {
+		memcpy(a->texte, ITEM, sizeof ITEM);
+		a->h = hitem;
+		__builtin_prefetch(&clef[a->h & (nbslots - 1)]);
+	}
+	if (nbattente > AVANCE / 2) {
+		Attente *m = rang_attente(nbattente - 1 - AVANCE / 2);
+		const Case *c = &clef[m->h & (nbslots - 1)];
+		if (m->code < 0 && c->tete != INIT) {
+			__builtin_prefetch(c->chaine);
+			__builtin_prefetch(&ptrzon2[c->tete]);
+		}
+	}
+}
+
 // The main loop: one item a turn until a read finds the end of the data.
+// A key or a tag group writes its codes itself, once the queue is empty.
 static void
 segmente()
 {
@@ -262,31 +381,35 @@ segmente()
 		getitems();
 		unsigned char c = ITEM[1];
 		if (c == '\n') {
-			ecritcode(cdligne);
+			entre(cdligne);
 			if (nbetiq > 1)
 				nbitem++;
 		} else if (c <= 0x20) {
 			// blanks, control bytes and the empty item at the end
 		} else if (c == '<') {
+			videattente();
 			TraitClef();
 			if (nbetiq > 1)
 				nbitem += 2;
 		} else if (type2[c] == '1') {
-			ecritcode(CalCodNum(ITEM));
+			entre(-1);
 			nbo++;
 			if (nbetiq > 1) {
+				videattente();
 				GetEtiquettes();
 				nbitem++;
 			}
 		} else {
 			ponct[c]++;
-			ecritcode(LIMD1 - c);
+			entre(LIMD1 - c);
 			if (nbetiq > 1) {
+				videattente();
 				GetEtiquettes();
 				nbitem++;
 			}
 		}
 	}
+	videattente();
 }
 
 // Counts the articles of each category from their marks.

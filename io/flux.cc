@@ -149,17 +149,23 @@ replie(Flux *f, size_t n, bool fin)
 	if (cr == nullptr)
 		return n;
 
+	// Move the runs between CRs down over the dropped CRs, one memmove
+	// a run: j is where the next kept byte goes, i the CR at hand.
 	size_t j = cr - b;
-	for (size_t i = j; i < n; i++) {
-		if (b[i] == '\r') {
-			if (i + 1 == n && !fin) {
-				f->cr = true;
-				break;
-			}
-			if (i + 1 < n && b[i + 1] == '\n')
-				continue;
+	for (size_t i = j; i < n; ) {
+		if (i + 1 == n && !fin) {
+			f->cr = true;
+			break;
 		}
-		b[j++] = b[i];
+		size_t debut = i;
+		if (i + 1 < n && b[i + 1] == '\n')
+			debut++;	// drop this CR
+		unsigned char *suivant = static_cast<unsigned char *>(
+		    memchr(b + i + 1, '\r', n - i - 1));
+		size_t fin_run = suivant != nullptr ? suivant - b : n;
+		memmove(b + j, b + debut, fin_run - debut);
+		j += fin_run - debut;
+		i = fin_run;
 	}
 	return j;
 }
@@ -200,19 +206,26 @@ flfill(Flux *f)
 	}
 }
 
-bool
-flget32(Flux *f, int32_t *v)
+size_t
+flread(Flux *f, void *p, size_t n)
 {
-	unsigned char b[4];
+	unsigned char *d = static_cast<unsigned char *>(p);
+	size_t lu = 0;
 
-	for (int i = 0; i < 4; i++) {
-		int c = flgetc(f);
-		if (c == EOF)
-			return false;
-		b[i] = static_cast<unsigned char>(c);
+	while (lu < n) {
+		if (f->pos == f->len) {
+			if (flfill(f) == EOF)
+				break;
+			f->pos = 0;
+		}
+		size_t k = f->len - f->pos;
+		if (k > n - lu)
+			k = n - lu;
+		memcpy(d + lu, f->buf + f->pos, k);
+		f->pos += k;
+		lu += k;
 	}
-	*v = DecodeFixed32(b);
-	return true;
+	return lu;
 }
 
 void

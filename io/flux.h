@@ -71,9 +71,9 @@ inline bool fleof(const Flux *f)
 	return f->eof;
 }
 
-// Reads one 4-byte code of a binary stream into *v. Returns false at the
-// end of the data or on a read error (then `err` is set).
-bool flget32(Flux *f, int32_t *v);
+// Reads up to n bytes into p. Returns the number read: fewer than n only
+// at the end of the data or on a read error (then `err` is set).
+size_t flread(Flux *f, void *p, size_t n);
 
 // Writes the waiting bytes to the file.
 void flflush(Flux *f);

@@ -62,21 +62,28 @@ EcriDicNum(const char *bn)
 void
 EcriTexNum(const char *bn)
 {
+	static unsigned char bloc[1 << 16];
+
 	ftnum = cree("xxxx.txn", "rb");
 	char *nom = nomfic(bn, ".num");
 	ftnum2 = cree(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
-	for (int32_t k = 0; k < nbitem2; k++) {
-		int32_t c;
-		if (!flget32(ftnum, &c)) {
+	for (int64_t reste = static_cast<int64_t>(nbitem2) * 4; reste > 0; ) {
+		size_t k = reste < static_cast<int64_t>(sizeof bloc) ?
+		    static_cast<size_t>(reste) : sizeof bloc;
+		if (flread(ftnum, bloc, k) != k) {
 			int e = ftnum->err;
 			Trace("\n\"%s\": ne peut etre lu\n", "xxxx.txn");
 			Abandon("xxxx.txn", e != 0 ? strerror(e) :
 			    "fewer codes than the segmentation wrote");
 		}
-		if (c >= 0 && c <= nbart)
-			c = ptrzon2[c].rang;
-		flput32(ftnum2, c);
+		for (size_t i = 0; i < k; i += 4) {
+			int32_t c = DecodeFixed32(bloc + i);
+			if (c >= 0 && c <= nbart)
+				EncodeFixed32(bloc + i, ptrzon2[c].rang);
+		}
+		flwrite(ftnum2, bloc, k);
+		reste -= k;
 	}
 	flclose(ftnum);
 	ftnum = nullptr;
