@@ -1,0 +1,142 @@
+#!/bin/bash
+# Benchmark of segmauto against wc -w and an awk word count.
+#
+# Builds the program and the corpus generator, writes two synthetic Latin-1
+# corpora (about 20 MB and 200 MB) into build/bench/, then runs segmauto,
+# wc -w and bench/wordfreq.awk on each, in turn, RUNS times. For each tool
+# it prints the median wall time, the ratio to wc -w, the throughput and
+# the peak resident memory, all taken by /usr/bin/time on the whole process,
+# and whether segmauto meets its target. On the first run of each corpus the
+# form counts of the dictionary are compared with the awk counts; any
+# difference stops the benchmark with status 1.
+
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=$ROOT/build/bench
+SCRATCH=$OUT/scratch
+RUNS=5
+DELIMS='.,;:!?()"'"'"
+
+# Byte semantics for every tool: the corpora are Latin-1.
+export LC_ALL=C
+
+if [ ! -x /usr/bin/time ]; then
+	apt-get update
+	apt-get install -y time
+fi
+
+make all
+mkdir -p "$OUT"
+c++ -std=c++17 -O2 -Wall -Wextra -Werror -o "$OUT/corpusgen" bench/corpusgen.cc
+
+printf '%s\r\n' "$DELIMS" >"$OUT/delims.txt"
+rm -f "$OUT/results.tmp"
+# NAME BYTES FORMS SEED; FORMS is the vocabulary, to which capitals,
+# numbers and hyphenated pronouns add a few thousand forms.
+CORPORA="corpus20 20000000 69000 20
+corpus200 200000000 394000 200"
+
+# Runs a command under /usr/bin/time and appends "seconds KiB" to $OUT/$1.times.
+mesure() {
+	local tool=$1
+	shift
+	/usr/bin/time -f '%e %M' -o "$OUT/time.tmp" "$@"
+	cat "$OUT/time.tmp" >>"$OUT/$tool.times"
+	rm -f "$OUT/time.tmp"
+}
+
+segmauto_run() {
+	rm -rf "$SCRATCH"
+	mkdir "$SCRATCH"
+	# The result files are named after the corpus and land in the current
+	# directory; a link keeps the corpus itself where it is.
+	ln -s "$OUT/$1.txt" "$SCRATCH/$1.txt"
+	(
+		cd "$SCRATCH"
+		mesure segmauto "$ROOT/build/segmauto" "$1.txt" "$OUT/delims.txt"
+	)
+}
+
+wc_run() {
+	mesure wc wc -w "$OUT/$1.txt" >/dev/null
+}
+
+awk_run() {
+	mesure awk awk -v delims="$OUT/delims.txt" -f bench/wordfreq.awk \
+	    "$OUT/$1.txt" >"$OUT/awk.out"
+}
+
+# Compares the (count, form) pairs of the first nbf lines of the dictionary,
+# nbf being the fifth counter on line 2 of the parameter file, with the awk
+# output. Each dictionary line is " %-7ld %7ld  %s" and CR LF.
+verifie() {
+	local name=$1 nbf lus
+	nbf=$(sed -n 2p "$SCRATCH/$name.par" | tr -d '\r' | cut -d' ' -f5)
+	head -n "$nbf" "$SCRATCH/$name.dic" |
+	    sed -E -n 's/^ ([0-9]+) +-?[0-9]+  (.*)\r$/\1\t\2/p' |
+	    sort -t "$(printf '\t')" -k1,1nr -k2,2 >"$OUT/dic.out"
+	lus=$(wc -l <"$OUT/dic.out")
+	if [ "$lus" -ne "$nbf" ] || ! cmp -s "$OUT/dic.out" "$OUT/awk.out"; then
+		echo "MISMATCH on $name: segmauto has $nbf forms ($lus lines read)," \
+		    "awk has $(wc -l <"$OUT/awk.out")" >&2
+		diff "$OUT/dic.out" "$OUT/awk.out" | head -n 20 >&2 || true
+		exit 1
+	fi
+	echo "$name: $nbf forms, counts of segmauto and awk agree"
+}
+
+# Prints the median time and the peak memory of one tool: "seconds KiB".
+resume() {
+	sort -n "$OUT/$1.times" | awk '
+		{ t[NR] = $1; if ($2 > m) m = $2 }
+		END { printf "%s %d\n", t[int((NR + 1) / 2)], m }'
+}
+
+while read -r name bytes forms seed; do
+	echo "== $name: generating"
+	"$OUT/corpusgen" "$bytes" "$forms" "$seed" "$OUT/$name.txt"
+	rm -f "$OUT"/*.times
+	for run in $(seq "$RUNS"); do
+		echo "== $name: run $run of $RUNS"
+		segmauto_run "$name"
+		wc_run "$name"
+		awk_run "$name"
+		if [ "$run" -eq 1 ]; then
+			verifie "$name"
+		fi
+		rm -rf "$SCRATCH" "$OUT/awk.out" "$OUT/dic.out"
+	done
+	size=$(stat -c %s "$OUT/$name.txt")
+	echo "$name $size $(resume segmauto) $(resume wc) $(resume awk)" \
+	    >>"$OUT/results.tmp"
+done <<<"$CORPORA"
+
+# One table per corpus, then the targets.
+awk -v runs="$RUNS" '
+function ligne(tool, t, m) {
+	printf("%-10s %10.2f %9.2f %9.1f %10.1f\n", tool, t,
+	    wc > 0 ? t / wc : 0, t > 0 ? mb / t : 0, m / 1024)
+}
+{
+	mb = $2 / 1e6; wc = $5
+	printf "\n%s: %.1f MB, median of %d runs\n", $1, mb, runs
+	printf "%-10s %10s %9s %9s %10s\n", "tool", "wall (s)", "x wc -w", "MB/s", "peak MiB"
+	ligne("segmauto", $3, $4)
+	ligne("wc -w", $5, $6)
+	ligne("awk", $7, $8)
+	okwc = okwc ($3 <= $5 ? "" : " " $1)
+	okawk = okawk ($3 <= $7 / 5 ? "" : " " $1)
+	mem = $4 / 1024
+}
+END {
+	print "\ntargets:"
+	printf("  segmauto <= wc -w at both sizes:   %s\n",
+	    okwc == "" ? "met" : "NOT met (" substr(okwc, 2) ")")
+	printf("  segmauto <= awk / 5 at both sizes: %s\n",
+	    okawk == "" ? "met" : "NOT met (" substr(okawk, 2) ")")
+	printf("  peak memory < 64 MiB at 200 MB:    %s (%.1f MiB)\n",
+	    mem < 64 ? "met" : "NOT met", mem)
+}' "$OUT/results.tmp"
+rm -f "$OUT/results.tmp" "$OUT"/*.times
