@@ -21,7 +21,6 @@ struct Article {
 	int32_t ralpha;		// alphabetical rank (ranking)
 	int32_t rang;		// final rank: line of the dictionary file (ranking)
 	int32_t code;		// creation number, equal to the index in ptrzon2
-	int32_t suiv;		// next article of the same hash chain, or INIT
 };
 
 // Built-in settings: the initial capacity of the store in articles, and
@@ -36,7 +35,7 @@ extern Article **list;		// grouped list: sections in creation order
 extern Article **list1;		// index list: sections in final order
 extern int32_t captab;		// entries in ptrzon2, list and list1
 extern int32_t n;		// highest article index, -1 when empty
-extern int32_t INIT;		// "no article": empty hash slot, end of chain
+extern int32_t INIT;		// "no article": an empty hash slot
 extern int32_t siz6;		// size of a string pool block
 extern unsigned char *p6;	// next free byte of the string pool
 extern unsigned char *fin6;	// end of the current pool block

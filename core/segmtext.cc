@@ -22,19 +22,20 @@ static const int MAXPART = 62;
 // Text bytes of a word item.
 static const int MAXMOT = 59;
 
-// Hash index. Slot h holds the first article of chain h (or INIT), with
-// its hash and its text, so that most look-ups find their article without
-// touching the article table. The number of slots is a power of two,
-// doubled whenever the articles outnumber it, so that chains stay short
-// whatever the size of the corpus.
+// Hash index, open addressing with linear probing: the articles whose
+// hashes fall on slot h follow each other from slot h on, so a look-up
+// reads one or two cache lines of the index and, thanks to the hash kept
+// in each slot, the text of no other article. The number of slots is a
+// power of two, doubled whenever the articles would fill half of it, so
+// that runs stay short whatever the size of the corpus.
 struct Case {
-	unsigned char *chaine;	// text of the first article
+	unsigned char *chaine;	// the article's marked text
 	uint32_t h;		// its hash
-	int32_t tete;		// the first article, or INIT
+	int32_t art;		// the article, or INIT for an empty slot
 };
 
 static Case *clef;
-static uint32_t nbslots;
+static uint32_t masque;		// number of slots less one
 
 // The corpus path, for the messages of a run that has to stop.
 static const char *corpus;
@@ -59,18 +60,20 @@ hache(const unsigned char *s)
 	return h;
 }
 
-// Puts article i at the head of its chain.
-static void
-chaineclef(int32_t i, uint32_t h)
+// Returns the slot of the text s, whose hash is h: the slot that holds
+// its article, or the empty slot where that article belongs.
+static Case *
+place(const unsigned char *s, uint32_t h)
 {
-	Case *c = &clef[h & (nbslots - 1)];
-	ptrzon2[i].suiv = c->tete;
-	c->tete = i;
-	c->h = h;
-	c->chaine = ptrzon2[i].chaine;
+	for (uint32_t i = h & masque;; i = (i + 1) & masque) {
+		Case *c = &clef[i];
+		if (c->art == INIT || (c->h == h && strcmp(reinterpret_cast<const char *>(c->chaine),
+		    reinterpret_cast<const char *>(s)) == 0))
+			return c;
+	}
 }
 
-// Sets nb empty slots.
+// Sets nb empty slots, nb a power of two.
 static void
 videclef(uint32_t nb)
 {
@@ -78,19 +81,23 @@ videclef(uint32_t nb)
 	clef = static_cast<Case *>(malloc(sizeof *clef * nb));
 	if (clef == nullptr)
 		ManqueMemoire();
-	nbslots = nb;
-	for (uint32_t h = 0; h < nb; h++)
-		clef[h].tete = INIT;
+	masque = nb - 1;
+	for (uint32_t i = 0; i < nb; i++)
+		clef[i].art = INIT;
 }
 
-// Doubles the index and relinks every article. Linking from the newest
-// down keeps each chain in creation order.
+// Doubles the index and enters every article again.
 static void
 agrandit()
 {
-	videclef(nbslots * 2);
-	for (int32_t i = n; i >= 0; i--)
-		chaineclef(i, hache(ptrzon2[i].chaine));
+	videclef((masque + 1) * 2);
+	for (int32_t i = 0; i <= n; i++) {
+		uint32_t h = hache(ptrzon2[i].chaine);
+		Case *c = place(ptrzon2[i].chaine, h);
+		c->chaine = ptrzon2[i].chaine;
+		c->h = h;
+		c->art = i;
+	}
 }
 
 // Returns the index of a new article for the marked text s, stopping the
@@ -111,7 +118,6 @@ nouvart(const unsigned char *s)
 	a->chaine = strsav1(s);
 	a->freq = 1;
 	a->code = n;
-	a->suiv = INIT;
 	return n;
 }
 
@@ -128,47 +134,23 @@ ecritcode(int32_t code)
 	nbitem2++;
 }
 
-static bool
-egal(const unsigned char *a, const unsigned char *b)
-{
-	return strcmp(reinterpret_cast<const char *>(a),
-	    reinterpret_cast<const char *>(b)) == 0;
-}
-
 // Returns the code of the article for the marked text s, whose hash is h,
 // creating the article or counting one more occurrence.
 static int32_t
 cherche(const unsigned char *s, uint32_t h)
 {
-	if (static_cast<uint32_t>(n + 1) >= nbslots)
+	if (static_cast<uint32_t>(n + 1) * 2 > masque)
 		agrandit();
 
-	Case *c = &clef[h & (nbslots - 1)];
-	if (c->tete == INIT) {
-		int32_t i = nouvart(s);
-		c->tete = i;
-		c->h = h;
-		c->chaine = ptrzon2[i].chaine;
-		return i;
+	Case *c = place(s, h);
+	if (c->art != INIT) {
+		ptrzon2[c->art].freq++;
+		return c->art;
 	}
-	if (c->h == h && egal(c->chaine, s)) {
-		ptrzon2[c->tete].freq++;
-		return c->tete;
-	}
-	int32_t j = c->tete;
-	for (;;) {
-		Article *a = &ptrzon2[j];
-		if (a->suiv == INIT)
-			break;
-		j = a->suiv;
-		if (egal(ptrzon2[j].chaine, s)) {
-			ptrzon2[j].freq++;
-			return j;
-		}
-	}
-	int32_t i = nouvart(s);
-	ptrzon2[j].suiv = i;
-	return i;
+	c->art = nouvart(s);
+	c->h = h;
+	c->chaine = ptrzon2[c->art].chaine;
+	return c->art;
 }
 
 int32_t
@@ -360,14 +342,14 @@ entre(int32_t code)
 	if (code < 0) {
 		memcpy(a->texte, ITEM, sizeof ITEM);
 		a->h = hitem;
-		__builtin_prefetch(&clef[a->h & (nbslots - 1)]);
+		__builtin_prefetch(&clef[a->h & masque]);
 	}
 	if (nbattente > AVANCE / 2) {
 		Attente *m = rang_attente(nbattente - 1 - AVANCE / 2);
-		const Case *c = &clef[m->h & (nbslots - 1)];
-		if (m->code < 0 && c->tete != INIT) {
+		const Case *c = &clef[m->h & masque];
+		if (m->code < 0 && c->art != INIT) {
 			__builtin_prefetch(c->chaine);
-			__builtin_prefetch(&ptrzon2[c->tete]);
+			__builtin_prefetch(&ptrzon2[c->art]);
 		}
 	}
 }
