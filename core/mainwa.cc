@@ -8,8 +8,11 @@
 #include "io/trace.h"
 
 // Pool blocks, newest first; each block begins with a pointer to the one
-// before it, so that DesAlloc can release them all.
+// before it, so that DesAlloc can release them all, and ends with MARGE
+// zero bytes, so that a look-up may compare a text a word at a time and
+// read a few bytes past the last text of the block.
 static unsigned char *blocs;
+static const size_t MARGE = 64;
 
 void
 GrowTab(int32_t need)
@@ -42,7 +45,7 @@ GrowPool(size_t need)
 	if (taille < need)
 		taille = need;
 
-	unsigned char *b = static_cast<unsigned char *>(malloc(sizeof blocs + taille));
+	unsigned char *b = static_cast<unsigned char *>(calloc(1, sizeof blocs + taille + MARGE));
 	if (b == nullptr)
 		ManqueMemoire();
 	memcpy(b, &blocs, sizeof blocs);

@@ -60,15 +60,41 @@ hache(const unsigned char *s)
 	return h;
 }
 
-// Returns the slot of the text s, whose hash is h: the slot that holds
-// its article, or the empty slot where that article belongs.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+    "egal masks the last word as a little-endian machine loads it");
+
+// True when the l bytes at a and b are equal. Compares eight bytes at a
+// time, the last word masked to its l % 8 first bytes: this is the inner
+// loop of every look-up. It reads up to 7 bytes past the l, which the
+// item buffers (64 bytes, texts of at most 63) and the spare bytes at the
+// end of each pool block allow.
+static inline bool
+egal(const unsigned char *a, const unsigned char *b, size_t l)
+{
+	uint64_t x, y;
+
+	for (; l >= 8; l -= 8, a += 8, b += 8) {
+		memcpy(&x, a, 8);
+		memcpy(&y, b, 8);
+		if (x != y)
+			return false;
+	}
+	if (l == 0)
+		return true;
+	memcpy(&x, a, 8);
+	memcpy(&y, b, 8);
+	return ((x ^ y) << (64 - 8 * l)) == 0;
+}
+
+// Returns the slot of the marked text s, l bytes with its terminator,
+// whose hash is h: the slot that holds its article, or the empty slot
+// where that article belongs.
 static Case *
-place(const unsigned char *s, uint32_t h)
+place(const unsigned char *s, size_t l, uint32_t h)
 {
 	for (uint32_t i = h & masque;; i = (i + 1) & masque) {
 		Case *c = &clef[i];
-		if (c->art == INIT || (c->h == h && strcmp(reinterpret_cast<const char *>(c->chaine),
-		    reinterpret_cast<const char *>(s)) == 0))
+		if (c->art == INIT || (c->h == h && egal(c->chaine, s, l)))
 			return c;
 	}
 }
@@ -92,9 +118,10 @@ agrandit()
 {
 	videclef((masque + 1) * 2);
 	for (int32_t i = 0; i <= n; i++) {
-		uint32_t h = hache(ptrzon2[i].chaine);
-		Case *c = place(ptrzon2[i].chaine, h);
-		c->chaine = ptrzon2[i].chaine;
+		unsigned char *t = ptrzon2[i].chaine;
+		uint32_t h = hache(t);
+		Case *c = place(t, strlen(reinterpret_cast<const char *>(t)) + 1, h);
+		c->chaine = t;
 		c->h = h;
 		c->art = i;
 	}
@@ -134,15 +161,16 @@ ecritcode(int32_t code)
 	nbitem2++;
 }
 
-// Returns the code of the article for the marked text s, whose hash is h,
-// creating the article or counting one more occurrence.
+// Returns the code of the article for the marked text s, l bytes with its
+// terminator, whose hash is h; creates the article or counts one more
+// occurrence.
 static int32_t
-cherche(const unsigned char *s, uint32_t h)
+cherche(const unsigned char *s, size_t l, uint32_t h)
 {
 	if (static_cast<uint32_t>(n + 1) * 2 > masque)
 		agrandit();
 
-	Case *c = place(s, h);
+	Case *c = place(s, l, h);
 	if (c->art != INIT) {
 		ptrzon2[c->art].freq++;
 		return c->art;
@@ -156,7 +184,7 @@ cherche(const unsigned char *s, uint32_t h)
 int32_t
 CalCodNum(const unsigned char *s)
 {
-	return cherche(s, hache(s));
+	return cherche(s, strlen(reinterpret_cast<const char *>(s)) + 1, hache(s));
 }
 
 unsigned char *
@@ -198,14 +226,15 @@ PrepPolc(const unsigned char *delim)
 		diacr[a[0]] = a[1];
 }
 
-// Hash of the marked text that getitems left in ITEM.
+// Length, with its terminator, and hash of the word that getitems left
+// in ITEM.
+static size_t litem;
 static uint32_t hitem;
 
 void
 getitems()
 {
 	int c;
-	int l = 1;
 
 	ITEM[0] = '0';
 	if ((c = flgetc(fp)) == EOF) {
@@ -213,22 +242,48 @@ getitems()
 		return;
 	}
 	ITEM[1] = static_cast<unsigned char>(c);
+	if (type2[c] != '1') {
+		ITEM[2] = 0;
+		return;
+	}
+
+	// A word: the 60th byte of a longer run is read and dropped, the
+	// rest of the run makes the next item. The bytes already in the
+	// stream's buffer are scanned in place through locals, which the
+	// stores into ITEM cannot alias; flgetc only refills the buffer.
+	int l = 1;
 	uint32_t h = pas(pas(HACHE0, '0'), ITEM[1]);
-	if (type2[c] == '1') {
-		// A word: the 60th byte of a longer run is read and dropped,
-		// the rest of the run makes the next item.
-		while ((c = flgetc(fp)) != EOF) {
-			if (type2[c] != '1') {
-				flungetc(fp);
-				break;
-			}
-			if (l == MAXMOT)
-				break;
-			ITEM[++l] = static_cast<unsigned char>(c);
-			h = pas(h, ITEM[l]);
+	for (;;) {
+		const unsigned char *p = fp->buf + fp->pos;
+		const unsigned char *fin = fp->buf + fp->len;
+		const unsigned char *lim = p + (MAXMOT - l) < fin ? p + (MAXMOT - l) : fin;
+		unsigned char *d = ITEM + l + 1;
+		while (p < lim && type2[*p] == '1') {
+			h = pas(h, *p);
+			*d++ = *p++;
 		}
+		l = d - ITEM - 1;
+		fp->pos = p - fp->buf;
+		if (p < fin) {
+			if (type2[*p] == '1' && l == MAXMOT)
+				fp->pos++;	// the dropped 60th byte
+			if (type2[*p] != '1' || l == MAXMOT)
+				break;
+			continue;
+		}
+		if ((c = flgetc(fp)) == EOF)
+			break;
+		if (type2[c] != '1') {
+			flungetc(fp);
+			break;
+		}
+		if (l == MAXMOT)
+			break;
+		ITEM[++l] = static_cast<unsigned char>(c);
+		h = pas(h, ITEM[l]);
 	}
 	ITEM[l + 1] = 0;
+	litem = l + 2;
 	hitem = h;
 }
 
@@ -300,6 +355,7 @@ static const int AVANCE = 16;
 struct Attente {
 	int32_t code;		// the item's code, or -1: a word to look up
 	uint32_t h;		// the word's hash
+	size_t l;		// its length with the terminator
 	unsigned char texte[sizeof ITEM];	// the word's marked text
 };
 
@@ -319,7 +375,7 @@ sors()
 {
 	Attente *a = rang_attente(0);
 
-	ecritcode(a->code >= 0 ? a->code : cherche(a->texte, a->h));
+	ecritcode(a->code >= 0 ? a->code : cherche(a->texte, a->l, a->h));
 	premier = (premier + 1) % AVANCE;
 	nbattente--;
 }
@@ -342,6 +398,7 @@ entre(int32_t code)
 	if (code < 0) {
 		memcpy(a->texte, ITEM, sizeof ITEM);
 		a->h = hitem;
+		a->l = litem;
 		__builtin_prefetch(&clef[a->h & masque]);
 	}
 	if (nbattente > AVANCE / 2) {

@@ -37,10 +37,53 @@ cree(const char *nom, const char *mode)
 	return f;
 }
 
-static const char *
-texte(const Article *a)
+// Writes v in decimal at dst, without a terminator; returns the length.
+static int
+decimal(char *dst, int32_t v)
 {
-	return reinterpret_cast<const char *>(a->chaine);
+	char tmp[12];
+	int l = 0;
+	int64_t u = v < 0 ? -static_cast<int64_t>(v) : v;
+
+	do
+		tmp[l++] = static_cast<char>('0' + u % 10);
+	while ((u /= 10) != 0);
+	if (v < 0)
+		tmp[l++] = '-';
+	for (int i = 0; i < l; i++)
+		dst[i] = tmp[l - 1 - i];
+	return l;
+}
+
+// Writes the entry line of an article, as printf's " %-Gld %Dld  %s\n"
+// would: x left-justified in g columns, y right-justified in d columns,
+// two spaces and the text. The dictionary can have millions of lines, so
+// they are formatted here rather than through printf, which costs more
+// than all the rest of the writing.
+static void
+ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
+{
+	char buf[48];
+	char chiffres[12];
+	int l = 0;
+
+	buf[l++] = ' ';
+	int k = decimal(buf + l, x);
+	l += k;
+	for (; k < g; k++)
+		buf[l++] = ' ';
+	buf[l++] = ' ';
+	k = decimal(chiffres, y);
+	for (int i = k; i < d; i++)
+		buf[l++] = ' ';
+	memcpy(buf + l, chiffres, k);
+	l += k;
+	buf[l++] = ' ';
+	buf[l++] = ' ';
+	flwrite(f, buf, l);
+	const char *t = reinterpret_cast<const char *>(a->chaine);
+	flwrite(f, t, strlen(t));
+	flwrite(f, "\n", 1);
 }
 
 void
@@ -51,8 +94,7 @@ EcriDicNum(const char *bn)
 	fpd = cree(nom, "w");
 	Trace("\n    Fichier Dict  :\t %s :", nom);
 	for (int32_t i = 0; i <= n; i++)
-		flprintf(fpd, " %-7ld %7ld  %s%c", (long)list1[i]->freq,
-		    (long)list1[i]->ralpha, texte(list1[i]), '\n');
+		ligne(fpd, list1[i]->freq, 7, list1[i]->ralpha, 7, list1[i]);
 	Trace("\n--  Fin EcriDicNum  %7ld articles", (long)n);
 	flclose(fpd);
 	fpd = nullptr;
@@ -137,8 +179,7 @@ static void
 section(int32_t debut, int32_t fin)
 {
 	for (int32_t i = debut; i < fin; i++)
-		flprintf(fpa, " %-6ld %5ld  %s%c", (long)list1[i]->ralpha,
-		    (long)list1[i]->freq, texte(list1[i]), '\n');
+		ligne(fpa, list1[i]->ralpha, 6, list1[i]->freq, 5, list1[i]);
 }
 
 void
