@@ -1,0 +1,199 @@
+// Fuzz target for a whole run: the segmentation pass, the ordering and
+// every result file, the alphabetical index included, in this process.
+//
+// Input: the delimiter string (the bytes up to the first LF, which is not
+// part of it; a byte 0 ends it early), then the corpus (every byte after
+// that LF). The corpus is written to corpus.txt in the private directory,
+// so the results are corpus.dic, corpus.num, corpus.par and corpus.alp.
+//
+// After each run the target checks what the result files must agree on
+// and aborts when they do not.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/globals.h"
+#include "driver/segmprinc.h"
+#include "fuzz/fuzzdir.h"
+#include "io/coding.h"
+
+// Everything a run leaves, removed before the next one: a file that a run
+// failed to write must not pass for its result, and the log, which every
+// run appends to, must not fill the disk.
+static const char *const fichiers[] = {
+	"atrace.txt", "xxxx.txn", "corpus.dic", "corpus.num", "corpus.par", "corpus.alp",
+};
+
+extern "C" int
+LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+	EntreRepertoirePrive(argc, argv);
+	// A store this small at the start makes short inputs grow the article
+	// table and the string pool too.
+	MAXART = 8;
+	return 0;
+}
+
+// A process makes one run, so the pass and the ranking only ever add to
+// these counters from their start values: put those back.
+static void
+remetcompteurs()
+{
+	nbitem2 = nbitem = nbo = nbart = nbartponct = nbf = nhap = 0;
+	nbcle = nbctnu = nblemm = nbcatg = 0;
+	fmax = 0;
+	n = -1;
+}
+
+// The occurrences found in the numbered text.
+struct Releve {
+	std::vector<int32_t> rang;	// of each rank
+	int32_t ponct[256];		// of each punctuation byte
+	int32_t lignes;			// line breaks
+};
+
+// Reads corpus.num: every value is a rank, a line break or a punctuation
+// byte; no punctuation article is coded by its rank; each key type is
+// followed by a key content, and each content follows a type.
+static Releve
+releve()
+{
+	std::string num = LitFichier("corpus.num");
+	Releve r{std::vector<int32_t>(n + 1), {}, 0};
+	bool attend = false;	// the last code was a key type
+
+	Exige(num.size() == 4 * static_cast<size_t>(nbitem2), ".num length is not 4 * nbitem2");
+	for (size_t k = 0; k < num.size(); k += 4) {
+		int32_t c = DecodeFixed32(reinterpret_cast<const unsigned char *>(&num[k]));
+		bool contenu = false;
+		if (c == cdligne) {
+			r.lignes++;
+		} else if (c >= LIMD1 - 255 && c <= LIMD1 - 0x21) {
+			r.ponct[LIMD1 - c]++;
+		} else {
+			Exige(c >= 0 && c <= n, ".num value out of range");
+			Exige(c < nbf || c >= debcle, "punctuation article coded by its rank");
+			r.rang[c]++;
+			contenu = c >= debctnu;
+		}
+		Exige(contenu == attend, "key type and content codes not paired");
+		attend = c >= debcle && c < debctnu;
+	}
+	Exige(!attend, "key type code without its content");
+	return r;
+}
+
+// The counters against each other and against the numbered text.
+static void
+compte(const Releve &r)
+{
+	Exige(nbitem == nbitem2, "nbitem differs from nbitem2 without tag groups");
+	Exige(nbart == n, "nbart differs from n");
+	Exige(nblemm == 0 && nbcatg == 0, "lemmas or categories without tag groups");
+	Exige(nbf + nbartponct + nbcle + nbctnu == n + 1, "sections do not add up to the articles");
+	Exige(debcle == nbf + nbartponct && debctnu == debcle + nbcle &&
+	    deblemm == n + 1 && debcatg == n + 1, "section starts");
+
+	int32_t occ = 0, hapax = 0;
+	for (int32_t i = 0; i < nbf; i++) {
+		Exige(r.rang[i] > 0, "form that never occurs");
+		Exige(i == 0 || r.rang[i - 1] >= r.rang[i], "forms not in descending frequency");
+		occ += r.rang[i];
+		hapax += r.rang[i] == 1;
+	}
+	Exige(occ == nbo, "form occurrences differ from nbo");
+	Exige(hapax == nhap, "forms seen once differ from nhap");
+	Exige(nbf == 0 ? n >= 0 || fmax == 0 : fmax == r.rang[0], "fmax");
+	for (int32_t i = debcle; i <= n; i++)
+		Exige(r.rang[i] > 0, "key part that never occurs");
+	Exige(std::count_if(r.ponct, r.ponct + 256, [](int32_t k) { return k > 0; }) == nbartponct,
+	    "punctuation signs differ from nbartponct");
+}
+
+// Checks corpus.dic line by line: the format, each count against the
+// numbered text, and the alphabetical ranks. Only for a corpus without
+// keys: a key part may hold line breaks, which split its line.
+static void
+dictionnaire(const std::string &dic, const Releve &r)
+{
+	std::vector<bool> vu(nbf);
+	size_t pos = 0;
+
+	for (int32_t i = 0; i <= n; i++) {
+		size_t fin = dic.find("\r\n", pos);
+		Exige(fin != std::string::npos, "dictionary line missing");
+		std::string ligne = dic.substr(pos, fin - pos);
+		pos = fin + 2;
+
+		char *q;
+		long freq = strtol(ligne.c_str(), &q, 10);
+		long ralpha = strtol(q, &q, 10);
+		char tete[64];
+		int l = snprintf(tete, sizeof tete, " %-7ld %7ld  ", freq, ralpha);
+		Exige(ligne.compare(0, l, tete) == 0 && ligne.size() > static_cast<size_t>(l),
+		    "dictionary line out of format");
+		if (i < nbf) {
+			Exige(freq == r.rang[i], "form count differs from its occurrences");
+			Exige(ralpha >= 0 && ralpha < nbf && !vu[ralpha], "form ralpha not a permutation");
+			vu[ralpha] = true;
+		} else {
+			unsigned char b = ligne[l];
+			Exige(ralpha == i, "punctuation ralpha differs from its line");
+			Exige(ligne.size() == static_cast<size_t>(l) + 1 && freq == r.ponct[b],
+			    "punctuation count differs from its occurrences");
+		}
+	}
+	Exige(pos == dic.size(), "dictionary longer than its articles");
+}
+
+static void
+verifie(const std::string &corpus)
+{
+	Exige(access("xxxx.txn", F_OK) != 0, "xxxx.txn left behind");
+	Exige(FinitPar(LitFichier("atrace.txt"), "\r\n\r\n*****FIN DE EffaceTxn*****\r\n"),
+	    "trace log does not end the run");
+	Exige(LitFichier("corpus.par").compare(0, 8, "corpus\r\n") == 0,
+	    "parameter file does not start with the base name");
+
+	Releve r = releve();
+	compte(r);
+
+	// Lines of the dictionary and of the index: one per article, and
+	// four headings in the index.
+	std::string dic = LitFichier("corpus.dic");
+	std::string alp = LitFichier("corpus.alp");
+	size_t ldic = std::count(dic.begin(), dic.end(), '\n');
+	size_t lalp = std::count(alp.begin(), alp.end(), '\n');
+	size_t nart = static_cast<size_t>(n + 1);
+	if (corpus.find('<') != std::string::npos) {
+		Exige(ldic >= nart && lalp >= nart + 4, "too few dictionary or index lines");
+		return;
+	}
+	Exige(ldic == nart && lalp == nart + 4, "dictionary or index lines differ from the articles");
+	Exige(r.lignes == std::count(corpus.begin(), corpus.end(), '\n'),
+	    "line-break codes differ from the line breaks");
+	dictionnaire(dic, r);
+}
+
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	const char *debut = reinterpret_cast<const char *>(data);
+	const char *lf = static_cast<const char *>(memchr(debut, '\n', size));
+	std::string delim(debut, lf != nullptr ? lf : debut + size);
+	std::string corpus(lf != nullptr ? lf + 1 : debut + size, debut + size);
+
+	for (const char *f : fichiers)
+		unlink(f);
+	EcritFichier("corpus.txt", reinterpret_cast<const uint8_t *>(corpus.data()), corpus.size());
+	remetcompteurs();
+	SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), true);
+	verifie(corpus);
+	return 0;
+}
