@@ -135,6 +135,9 @@ nouvart(const unsigned char *s)
 	if (n + 1 >= LIMD2) {
 		Trace("\nTrop d'articles : plus de %ld, segmentation arr\352t\351e !",
 		    (long)LIMD2);
+		// The punctuation articles come after "xxxx.txn" is complete:
+		// remove it too, since no run will read it.
+		EffaceTxn();
 		Abandon(corpus, "too many distinct items for the code space "
 		    "(at most 4999742 articles)");
 	}

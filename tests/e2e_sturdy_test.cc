@@ -562,7 +562,7 @@ TEST(SturdyCapacity, OneFormTooMany)
 // Disabled while the program leaves "xxxx.txn" behind in this case: the
 // punctuation articles are made, and the limit met, after the code file
 // has been completed.
-TEST(SturdyCapacity, DISABLED_OneSignTooMany)
+TEST(SturdyCapacity, OneSignTooMany)
 {
 	ExpectTooMany(FormLines(kArticles) + ",\n");
 }
