@@ -219,8 +219,8 @@ PrepPolc(const unsigned char *delim)
 		type2[b] = '0';
 	for (int b = 33; b < 256; b++)
 		type2[b] = '1';
-	type2['<'] = '0';
-	type2['>'] = '0';
+	type2[static_cast<unsigned char>('<')] = '0';
+	type2[static_cast<unsigned char>('>')] = '0';
 	for (const unsigned char *d = delim; *d != 0; d++)
 		type2[*d] = '0';
 
