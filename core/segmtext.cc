@@ -353,7 +353,7 @@ SommePonct()
 // is prefetched as it comes in, its text and article half-way along, and
 // the misses of many words overlap. Items leave in corpus order, so the
 // codes and the creation of articles keep that order.
-static const int AVANCE = 16;
+static const unsigned AVANCE = 16;	// a power of two
 
 struct Attente {
 	int32_t code;		// the item's code, or -1: a word to look up
@@ -363,30 +363,23 @@ struct Attente {
 };
 
 static Attente attente[AVANCE];
-static int premier;		// the oldest entry
-static int nbattente;		// entries in the queue
-
-static Attente *
-rang_attente(int k)
-{
-	return &attente[(premier + k) % AVANCE];
-}
+// Items that entered and left the queue so far, counted modulo 2^32;
+// entry k stands at attente[k % AVANCE].
+static unsigned entrees, sorties;
 
 // Writes the code of the oldest entry and drops it.
 static void
 sors()
 {
-	Attente *a = rang_attente(0);
+	Attente *a = &attente[sorties++ % AVANCE];
 
 	ecritcode(a->code >= 0 ? a->code : cherche(a->texte, a->l, a->h));
-	premier = (premier + 1) % AVANCE;
-	nbattente--;
 }
 
 static void
 videattente()
 {
-	while (nbattente > 0)
+	while (sorties != entrees)
 		sors();
 }
 
@@ -394,9 +387,9 @@ videattente()
 static void
 entre(int32_t code)
 {
-	if (nbattente == AVANCE)
+	if (entrees - sorties == AVANCE)
 		sors();
-	Attente *a = rang_attente(nbattente++);
+	Attente *a = &attente[entrees++ % AVANCE];
 	a->code = code;
 	if (code < 0) {
 		memcpy(a->texte, ITEM, sizeof ITEM);
@@ -404,12 +397,14 @@ entre(int32_t code)
 		a->l = litem;
 		__builtin_prefetch(&clef[a->h & masque]);
 	}
-	if (nbattente > AVANCE / 2) {
-		Attente *m = rang_attente(nbattente - 1 - AVANCE / 2);
-		const Case *c = &clef[m->h & masque];
-		if (m->code < 0 && c->art != INIT) {
-			__builtin_prefetch(c->chaine);
-			__builtin_prefetch(&ptrzon2[c->art]);
+	if (entrees - sorties > AVANCE / 2) {
+		const Attente *m = &attente[(entrees - 1 - AVANCE / 2) % AVANCE];
+		if (m->code < 0) {
+			const Case *c = &clef[m->h & masque];
+			if (c->art != INIT) {
+				__builtin_prefetch(c->chaine);
+				__builtin_prefetch(&ptrzon2[c->art]);
+			}
 		}
 	}
 }
@@ -420,6 +415,12 @@ static void
 segmente()
 {
 	while (!fleof(fp)) {
+		// Blanks and control bytes make items that write nothing:
+		// pass over those already buffered without reading them as
+		// items one by one.
+		while (fp->pos < fp->len && fp->buf[fp->pos] <= 0x20 &&
+		    fp->buf[fp->pos] != '\n')
+			fp->pos++;
 		getitems();
 		unsigned char c = ITEM[1];
 		if (c == '\n') {
