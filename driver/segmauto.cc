@@ -10,6 +10,7 @@
 // faults, -1 (255) when a file cannot be opened, read or written.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -94,6 +95,16 @@ verrouille()
 		fprintf(stderr, "segmauto: .: %s (running without a lock)\n", strerror(errno));
 }
 
+// An interrupted run removes the temporary files of the results it was
+// writing, then ends by the signal as it would have without the handler.
+static void
+interrompu(int sig)
+{
+	flabandon();
+	signal(sig, SIG_DFL);
+	raise(sig);
+}
+
 static void
 usage(FILE *out, const char *prog)
 {
@@ -136,6 +147,8 @@ main(int argc, char **argv)
 	}
 
 	int reste = argc - i;
+	for (int sig : { SIGHUP, SIGINT, SIGTERM })
+		signal(sig, interrompu);
 	if (check && reste >= 1) {
 		verrouille();
 		int32_t fautes = VerifCle(argv[i]);

@@ -415,6 +415,48 @@ TEST(SturdyCorpus, Fifo)
 	    "f.num", "f.par", "f.txt" }));
 }
 
+// A run stopped by a signal removes its temporary files and ends by that
+// signal. It is stopped while it waits for more corpus from a FIFO, its
+// code file half written.
+TEST(SturdyInterrupt, SignalRemovesTemporaries)
+{
+	for (int sig : { SIGINT, SIGTERM }) {
+		TempDir d;
+		WriteFile(d / "d.txt", kDelims);
+		ASSERT_EQ(mkfifo((d / "f.txt").c_str(), 0644), 0);
+		pid_t run = fork();
+		ASSERT_GE(run, 0);
+		if (run == 0) {
+			int null = open("/dev/null", O_RDWR);
+			if (null < 0 || chdir(d.path().c_str()) != 0)
+				_exit(127);
+			dup2(null, 1);
+			dup2(null, 2);
+			execl(kSegmauto, kSegmauto, "f.txt", "d.txt", (char *)nullptr);
+			_exit(127);
+		}
+		int fd = open((d / "f.txt").c_str(), O_WRONLY);
+		ASSERT_GE(fd, 0);
+		std::string text = FormLines(1000);
+		ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+		auto writing = [&] {
+			for (const std::string &e : ListDir(d.path()))
+				if (e.compare(0, 9, "xxxx.txn.") == 0)
+					return true;
+			return false;
+		};
+		for (int i = 0; i < 1000 && !writing(); i++)
+			usleep(10000);
+		EXPECT_TRUE(writing());
+		kill(run, sig);
+		int st;
+		ASSERT_EQ(waitpid(run, &st, 0), run);
+		close(fd);
+		EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt", "f.txt" }));
+	}
+}
+
 // The code counter stops the run at its limit, lowered to 100 codes here,
 // whatever item would write the code past it.
 TEST(SturdyCounter, LowLimit)
