@@ -10,7 +10,6 @@ Article **list;
 Article **list1;
 int32_t captab;
 int32_t n = -1;
-int32_t INIT;
 int32_t siz6;
 unsigned char *p6;
 unsigned char *fin6;

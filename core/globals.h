@@ -35,7 +35,6 @@ extern Article **list;		// grouped list: sections in creation order
 extern Article **list1;		// index list: sections in final order
 extern int32_t captab;		// entries in ptrzon2, list and list1
 extern int32_t n;		// highest article index, -1 when empty
-extern int32_t INIT;		// "no article": an empty hash slot
 extern int32_t siz6;		// size of a string pool block
 extern unsigned char *p6;	// next free byte of the string pool
 extern unsigned char *fin6;	// end of the current pool block

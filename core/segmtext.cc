@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "core/globals.h"
 #include "core/store.h"
@@ -23,16 +24,23 @@ static const int MAXPART = 62;
 static const int MAXMOT = 59;
 
 // Hash index, open addressing with linear probing: the articles whose
-// hashes fall on slot h follow each other from slot h on, so a look-up
-// reads one or two cache lines of the index and, thanks to the hash kept
-// in each slot, the text of no other article. The number of slots is a
-// power of two, doubled whenever the articles would fill half of it, so
-// that runs stay short whatever the size of the corpus.
+// hashes fall on slot h follow each other from slot h on. A slot is half a
+// cache line and holds, besides the article, its hash, its count and the
+// first PREFIXE bytes of its marked text, so that the look-up of a word
+// of up to PREFIXE - 2 bytes reads one line of memory and nothing else:
+// on a large dictionary, that one cache miss is what a rare word costs.
+// The counts go to the articles when the pass ends. The number of slots
+// is a power of two, doubled whenever the articles would fill half of it,
+// so that runs stay short whatever the size of the corpus.
+static const size_t PREFIXE = 20;
+
 struct Case {
-	unsigned char *chaine;	// the article's marked text
+	unsigned char texte[PREFIXE];	// the marked text, cut at PREFIXE bytes
 	uint32_t h;		// its hash
-	int32_t art;		// the article, or INIT for an empty slot
+	int32_t art;		// its article
+	int32_t freq;		// its occurrences so far; 0 in an empty slot
 };
+static_assert(sizeof(Case) == 32, "two slots to a cache line");
 
 static Case *clef;
 static uint32_t masque;		// number of slots less one
@@ -88,43 +96,108 @@ egal(const unsigned char *a, const unsigned char *b, size_t l)
 
 // Returns the slot of the marked text s, l bytes with its terminator,
 // whose hash is h: the slot that holds its article, or the empty slot
-// where that article belongs.
+// where that article belongs. Past its first PREFIXE bytes, a text is
+// compared with the article's own copy in the pool. The comparison of the
+// prefix may read up to the end of the slot, never past it.
 static Case *
 place(const unsigned char *s, size_t l, uint32_t h)
 {
+	size_t debut = l < PREFIXE ? l : PREFIXE;
+
 	for (uint32_t i = h & masque;; i = (i + 1) & masque) {
 		Case *c = &clef[i];
-		if (c->art == INIT || (c->h == h && egal(c->chaine, s, l)))
+		if (c->freq == 0)
+			return c;
+		if (c->h == h && egal(c->texte, s, debut) && (l <= PREFIXE ||
+		    egal(ptrzon2[c->art].chaine + PREFIXE, s + PREFIXE,
+		    l - PREFIXE)))
 			return c;
 	}
 }
 
-// Sets nb empty slots, nb a power of two.
-static void
-videclef(uint32_t nb)
+// The index has a mapping of its own, which starts as zeros, that is as
+// empty slots. Its look-ups land anywhere in it, so with small pages most
+// of them would miss the TLB as well as the cache: an index of ENORME
+// bytes or more asks for huge pages, aligned to them.
+static const size_t ENORME = size_t(2) << 20;
+
+// Bytes mapped for an index of nb slots.
+static size_t
+tailleclef(uint32_t nb)
 {
-	free(clef);
-	clef = static_cast<Case *>(malloc(sizeof *clef * nb));
-	if (clef == nullptr)
-		ManqueMemoire();
-	masque = nb - 1;
-	for (uint32_t i = 0; i < nb; i++)
-		clef[i].art = INIT;
+	size_t taille = sizeof(Case) * size_t(nb);
+	size_t unite = taille >= ENORME ? ENORME : 4096;
+
+	return (taille + unite - 1) / unite * unite;
 }
 
-// Doubles the index and enters every article again.
+// Returns an index of nb empty slots, nb a power of two, and sets masque.
+static Case *
+nouvclef(uint32_t nb)
+{
+	size_t taille = tailleclef(nb);
+	size_t marge = taille >= ENORME ? ENORME : 0;
+	void *m = mmap(nullptr, taille + marge, PROT_READ | PROT_WRITE,
+	    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+	if (m == MAP_FAILED)
+		ManqueMemoire();
+	// Trim the mapping to an aligned run of taille bytes.
+	uintptr_t debut = reinterpret_cast<uintptr_t>(m);
+	uintptr_t aligne = (debut + marge) & ~(marge - 1);
+	if (marge != 0) {
+		if (aligne > debut)
+			munmap(m, aligne - debut);
+		if (debut + marge > aligne)
+			munmap(reinterpret_cast<void *>(aligne + taille),
+			    debut + marge - aligne);
+		madvise(reinterpret_cast<void *>(aligne), taille, MADV_HUGEPAGE);
+	} else
+		aligne = debut;
+	masque = nb - 1;
+	return reinterpret_cast<Case *>(aligne);
+}
+
+// Releases the index.
+static void
+libereclef()
+{
+	munmap(clef, tailleclef(masque + 1));
+	clef = nullptr;
+}
+
+// Doubles the index. The slots of the old index are moved over in order
+// and its pages handed back behind them; as the new index fills near slot
+// j and slot j plus the old size, its pages come in at the same pace, so
+// the two indexes never take their full room together.
 static void
 agrandit()
 {
-	videclef((masque + 1) * 2);
-	for (int32_t i = 0; i <= n; i++) {
-		unsigned char *t = ptrzon2[i].chaine;
-		uint32_t h = hache(t);
-		Case *c = place(t, strlen(reinterpret_cast<const char *>(t)) + 1, h);
-		c->chaine = t;
-		c->h = h;
-		c->art = i;
+	Case *ancien = clef;
+	uint32_t nb = masque + 1;
+	const uint32_t parpage = ENORME / sizeof(Case);
+
+	clef = nouvclef(nb * 2);
+	for (uint32_t j = 0; j < nb; j++) {
+		if (ancien[j].freq != 0) {
+			uint32_t i = ancien[j].h & masque;
+			while (clef[i].freq != 0)
+				i = (i + 1) & masque;
+			clef[i] = ancien[j];
+		}
+		if ((j + 1) % parpage == 0)
+			madvise(&ancien[j + 1 - parpage], ENORME, MADV_DONTNEED);
 	}
+	munmap(ancien, tailleclef(nb));
+}
+
+// Hands the counts kept in the index over to their articles.
+static void
+reporte()
+{
+	for (uint32_t i = 0; i <= masque; i++)
+		if (clef[i].freq != 0)
+			ptrzon2[clef[i].art].freq = clef[i].freq;
 }
 
 // Returns the index of a new article for the marked text s, stopping the
@@ -174,13 +247,14 @@ cherche(const unsigned char *s, size_t l, uint32_t h)
 		agrandit();
 
 	Case *c = place(s, l, h);
-	if (c->art != INIT) {
-		ptrzon2[c->art].freq++;
+	if (c->freq != 0) {
+		c->freq++;
 		return c->art;
 	}
 	c->art = nouvart(s);
 	c->h = h;
-	c->chaine = ptrzon2[c->art].chaine;
+	c->freq = 1;
+	memcpy(c->texte, s, l < PREFIXE ? l : PREFIXE);
 	return c->art;
 }
 
@@ -346,12 +420,11 @@ SommePonct()
 }
 
 // Read-ahead queue of the main loop. On a large dictionary the look-up of
-// a rare word misses the cache on its hash slot, then on its text and its
-// article; one word at a time, the pass would spend most of its time
-// waiting for memory. So the loop queues its codes, and looks a word up
-// only when it leaves the queue, AVANCE items after it came in: its slot
-// is prefetched as it comes in, its text and article half-way along, and
-// the misses of many words overlap. Items leave in corpus order, so the
+// a rare word misses the cache on its hash slot; one word at a time, the
+// pass would spend most of its time waiting for memory. So the loop queues
+// its codes, and looks a word up only when it leaves the queue, AVANCE
+// items after it came in: its slot is prefetched as it comes in, and the
+// misses of many words overlap. Items leave in corpus order, so the
 // codes and the creation of articles keep that order.
 static const unsigned AVANCE = 16;	// a power of two
 
@@ -396,16 +469,6 @@ entre(int32_t code)
 		a->h = hitem;
 		a->l = litem;
 		__builtin_prefetch(&clef[a->h & masque]);
-	}
-	if (entrees - sorties > AVANCE / 2) {
-		const Attente *m = &attente[(entrees - 1 - AVANCE / 2) % AVANCE];
-		if (m->code < 0) {
-			const Case *c = &clef[m->h & masque];
-			if (c->art != INIT) {
-				__builtin_prefetch(c->chaine);
-				__builtin_prefetch(&ptrzon2[c->art]);
-			}
-		}
 	}
 }
 
@@ -513,10 +576,8 @@ SegmText(const char *pn, const unsigned char *delim)
 	LIMD = 5000000;
 	LIMD1 = LIMD - 1;
 	LIMD2 = LIMD - 258;
-	// No article index reaches LIMD2, whatever the store grows to.
-	INIT = LIMD2;
 	cdligne = LIMD2;
-	videclef(1 << 14);
+	clef = nouvclef(1 << 14);
 
 	if ((fp = flopen(pn, "r")) == nullptr) {
 		int e = errno;
@@ -543,8 +604,8 @@ SegmText(const char *pn, const unsigned char *delim)
 	fp = nullptr;
 	flclose(ftnum);
 	ftnum = nullptr;
-	free(clef);
-	clef = nullptr;
+	reporte();
+	libereclef();
 
 	if (nbetiq == 0)
 		nbitem = nbitem2;
