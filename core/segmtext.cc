@@ -48,28 +48,32 @@ static uint32_t masque;		// number of slots less one
 // The corpus path, for the messages of a run that has to stop.
 static const char *corpus;
 
-// The hash of a marked text is FNV-1a over its bytes, the mark included;
-// getitems computes it byte by byte as it reads a word.
-static const uint32_t HACHE0 = 2166136261u;
-
-static inline uint32_t
-pas(uint32_t h, unsigned char c)
-{
-	return (h ^ c) * 16777619u;
-}
-
-static uint32_t
-hache(const unsigned char *s)
-{
-	uint32_t h = HACHE0;
-
-	while (*s != 0)
-		h = pas(h, *s++);
-	return h;
-}
-
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-    "egal masks the last word as a little-endian machine loads it");
+    "hache and egal mask the last word as a little-endian machine loads it");
+
+// Returns the hash of the l bytes at s: a multiply-and-shift mix of eight
+// bytes at a time, the last word masked to its l % 8 first bytes, then of
+// the length. Like egal, it may read up to 7 bytes past the l.
+static uint32_t
+hache(const unsigned char *s, size_t l)
+{
+	const uint64_t K = 0x9E3779B97F4A7C15ull;
+	uint64_t h = l * K;
+	uint64_t x;
+
+	for (; l >= 8; l -= 8, s += 8) {
+		memcpy(&x, s, 8);
+		h = (h ^ x) * K;
+		h ^= h >> 32;
+	}
+	if (l > 0) {
+		memcpy(&x, s, 8);
+		h = (h ^ (x << (64 - 8 * l) >> (64 - 8 * l))) * K;
+	}
+	h ^= h >> 29;
+	h *= 0xBF58476D1CE4E5B9ull;
+	return static_cast<uint32_t>(h >> 32);
+}
 
 // True when the l bytes at a and b are equal. Compares eight bytes at a
 // time, the last word masked to its l % 8 first bytes: this is the inner
@@ -261,7 +265,9 @@ cherche(const unsigned char *s, size_t l, uint32_t h)
 int32_t
 CalCodNum(const unsigned char *s)
 {
-	return cherche(s, strlen(reinterpret_cast<const char *>(s)) + 1, hache(s));
+	size_t l = strlen(reinterpret_cast<const char *>(s)) + 1;
+
+	return cherche(s, l, hache(s, l));
 }
 
 unsigned char *
@@ -326,25 +332,23 @@ getitems()
 
 	// A word: the 60th byte of a longer run is read and dropped, the
 	// rest of the run makes the next item. The bytes already in the
-	// stream's buffer are scanned in place through locals, which the
-	// stores into ITEM cannot alias; flgetc only refills the buffer.
+	// stream's buffer are scanned in place and copied as one run;
+	// flgetc only refills the buffer.
 	int l = 1;
-	uint32_t h = pas(pas(HACHE0, '0'), ITEM[1]);
 	for (;;) {
 		const unsigned char *p = fp->buf + fp->pos;
 		const unsigned char *fin = fp->buf + fp->len;
 		const unsigned char *lim = p + (MAXMOT - l) < fin ? p + (MAXMOT - l) : fin;
-		unsigned char *d = ITEM + l + 1;
-		while (p < lim && type2[*p] == '1') {
-			h = pas(h, *p);
-			*d++ = *p++;
-		}
-		l = d - ITEM - 1;
-		fp->pos = p - fp->buf;
-		if (p < fin) {
-			if (type2[*p] == '1' && l == MAXMOT)
+		const unsigned char *q = p;
+		while (q < lim && type2[*q] == '1')
+			q++;
+		memcpy(ITEM + l + 1, p, q - p);
+		l += q - p;
+		fp->pos = q - fp->buf;
+		if (q < fin) {
+			if (type2[*q] == '1' && l == MAXMOT)
 				fp->pos++;	// the dropped 60th byte
-			if (type2[*p] != '1' || l == MAXMOT)
+			if (type2[*q] != '1' || l == MAXMOT)
 				break;
 			continue;
 		}
@@ -357,11 +361,10 @@ getitems()
 		if (l == MAXMOT)
 			break;
 		ITEM[++l] = static_cast<unsigned char>(c);
-		h = pas(h, ITEM[l]);
 	}
 	ITEM[l + 1] = 0;
 	litem = l + 2;
-	hitem = h;
+	hitem = hache(ITEM, litem);
 }
 
 // Reads into ITEM, after the mark, every byte up to the closing byte fin,
