@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include "core/globals.h"
@@ -49,30 +50,56 @@ static uint32_t masque;		// number of slots less one
 static const char *corpus;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-    "hache and egal mask the last word as a little-endian machine loads it");
+    "words are masked to their first bytes as a little-endian machine loads them");
 
-// Returns the hash of the l bytes at s: a multiply-and-shift mix of eight
-// bytes at a time, the last word masked to its l % 8 first bytes, then of
-// the length. Like egal, it may read up to 7 bytes past the l.
+// The hash of a marked text mixes its mark, then its text eight bytes at a
+// time, the last word masked to the bytes of the text, then its length.
+// getitems mixes the words of a word as it reads them; hache does it over
+// a text in memory.
+static const uint64_t K1 = 0x9E3779B97F4A7C15ull;
+static const uint64_t K2 = 0xBF58476D1CE4E5B9ull;
+
+// Returns x with only its first t bytes, 0 <= t <= 8.
+static inline uint64_t
+premiers(uint64_t x, size_t t)
+{
+	return t == 8 ? x : x & ((uint64_t(1) << (8 * t)) - 1);
+}
+
+static inline uint64_t
+melange(uint64_t h, uint64_t x)
+{
+	h = (h ^ x) * K1;
+	return h ^ (h >> 32);
+}
+
+// Returns the hash of a marked text of l bytes, its terminator included,
+// from the mix h of its mark and its text.
+static inline uint32_t
+acheve(uint64_t h, size_t l)
+{
+	h = (h ^ l) * K2;
+	return static_cast<uint32_t>((h ^ (h >> 29)) >> 32);
+}
+
+// Returns the hash of the marked text s, l bytes with its terminator.
 static uint32_t
 hache(const unsigned char *s, size_t l)
 {
-	const uint64_t K = 0x9E3779B97F4A7C15ull;
-	uint64_t h = l * K;
+	uint64_t h = s[0] * K1;
 	uint64_t x;
+	size_t t;
 
-	for (; l >= 8; l -= 8, s += 8) {
-		memcpy(&x, s, 8);
-		h = (h ^ x) * K;
-		h ^= h >> 32;
+	for (t = 1; t + 8 < l; t += 8) {
+		memcpy(&x, s + t, 8);
+		h = melange(h, x);
 	}
-	if (l > 0) {
-		memcpy(&x, s, 8);
-		h = (h ^ (x << (64 - 8 * l) >> (64 - 8 * l))) * K;
+	if (t + 1 < l) {
+		x = 0;
+		memcpy(&x, s + t, l - 1 - t);
+		h = melange(h, x);
 	}
-	h ^= h >> 29;
-	h *= 0xBF58476D1CE4E5B9ull;
-	return static_cast<uint32_t>(h >> 32);
+	return acheve(h, l);
 }
 
 // True when the l bytes at a and b are equal. Compares eight bytes at a
@@ -241,11 +268,8 @@ ecritcode(int32_t code)
 	nbitem2++;
 }
 
-// Returns the code of the article for the marked text s, l bytes with its
-// terminator, whose hash is h; creates the article or counts one more
-// occurrence.
-static int32_t
-cherche(const unsigned char *s, size_t l, uint32_t h)
+int32_t
+CalCodNum(const unsigned char *s, size_t l, uint32_t h)
 {
 	if (static_cast<uint32_t>(n + 1) * 2 > masque)
 		agrandit();
@@ -260,14 +284,6 @@ cherche(const unsigned char *s, size_t l, uint32_t h)
 	c->freq = 1;
 	memcpy(c->texte, s, l < PREFIXE ? l : PREFIXE);
 	return c->art;
-}
-
-int32_t
-CalCodNum(const unsigned char *s)
-{
-	size_t l = strlen(reinterpret_cast<const char *>(s)) + 1;
-
-	return cherche(s, l, hache(s, l));
 }
 
 unsigned char *
@@ -309,10 +325,149 @@ PrepPolc(const unsigned char *delim)
 		diacr[a[0]] = a[1];
 }
 
+// The pass runs in two threads. The reading thread cuts the corpus into
+// items and hands them over in lots, in corpus order; the main thread looks
+// up each text, creates the articles and writes "xxxx.txn". So the reading
+// overlaps the look-ups, which on a large dictionary wait for memory, and
+// the store, the index, the code file and every way a run can stop stay
+// in the main thread.
+//
+// A lot is a run of entries made of 32-bit words in the machine's order:
+// either a code (0 or more) to write as it is, or the negated length l of
+// a marked text, with its terminator, then the text's hash and its l
+// bytes, padded to a whole word.
+static const size_t TAILLELOT = 64 * 1024;
+static const unsigned NBLOTS = 8;
+// Room an entry may take in a lot: the two words and the whole of ITEM,
+// which deposemot copies at once, and 8 bytes that egal may read past
+// the text.
+static const size_t ENTREEMAX = 8 + sizeof ITEM + 8;
+
+struct Lot {
+	size_t len;		// bytes of entries
+	unsigned char octets[TAILLELOT];
+};
+
+static Lot lots[NBLOTS];
+static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
+// Signalled when a lot is filled or emptied. Only one thread can be
+// waiting at a time: the reader when every lot is full, the main thread
+// when every lot is empty.
+static pthread_cond_t change = PTHREAD_COND_INITIALIZER;
+static unsigned remplis;	// lots filled so far; lot k is lots[k % NBLOTS]
+static unsigned vides;		// lots emptied so far
+static bool fini;		// the reader has filled its last lot
+static Lot *courant;		// the lot the reader is filling
+
+// Hands the reader's lot over, then waits for a free one.
+static void
+passe()
+{
+	pthread_mutex_lock(&verrou);
+	remplis++;
+	pthread_cond_signal(&change);
+	while (remplis - vides == NBLOTS)
+		pthread_cond_wait(&change, &verrou);
+	courant = &lots[remplis % NBLOTS];
+	pthread_mutex_unlock(&verrou);
+	courant->len = 0;
+}
+
+// Appends a code to the reader's lot.
+static void
+depose(int32_t code)
+{
+	if (TAILLELOT - courant->len < ENTREEMAX)
+		passe();
+	memcpy(courant->octets + courant->len, &code, 4);
+	courant->len += 4;
+}
+
+// Appends the marked text in ITEM, l bytes with its terminator, whose
+// hash is h, to the reader's lot.
+static void
+deposemot(size_t l, uint32_t h)
+{
+	if (TAILLELOT - courant->len < ENTREEMAX)
+		passe();
+	unsigned char *d = courant->octets + courant->len;
+	int32_t v = -static_cast<int32_t>(l);
+	memcpy(d, &v, 4);
+	memcpy(d + 4, &h, 4);
+	// By words of eight bytes from byte 1, as getitems stores a word,
+	// so that each load takes its bytes from one store.
+	d[8] = ITEM[0];
+	size_t t = 1;
+	for (; t < l && t + 8 <= sizeof ITEM; t += 8)
+		memcpy(d + 8 + t, ITEM + t, 8);
+	if (t < l)
+		memcpy(d + 8 + t, ITEM + t, sizeof ITEM - t);
+	courant->len += 8 + (l + 3) / 4 * 4;
+}
+
+// Appends the marked text in ITEM, a key part or a tag, to the reader's
+// lot. Such a part may hold a byte 0, which ends its text.
+static void
+deposepartie()
+{
+	size_t l = strlen(reinterpret_cast<const char *>(ITEM)) + 1;
+
+	deposemot(l, hache(ITEM, l));
+}
+
 // Length, with its terminator, and hash of the word that getitems left
 // in ITEM.
 static size_t litem;
 static uint32_t hitem;
+
+// Returns how many of the 8 bytes at p, from the first on, are word
+// characters in a row.
+static inline unsigned
+enmot(const unsigned char *p)
+{
+	unsigned m = 0;
+
+	for (int i = 0; i < 8; i++)
+		m |= static_cast<unsigned>(type2[p[i]] - '0') << i;
+	return __builtin_ctz(~m);
+}
+
+// The words of a text are mostly short and lie whole in the buffer: this
+// reads such a word, of fewer than RAPIDE bytes, eight bytes at a time,
+// classing, copying and hashing each eight at once, and returns true. It
+// returns false, having read nothing, when the next item is no such word.
+static const size_t RAPIDE = 48;
+
+static bool
+motrapide()
+{
+	const unsigned char *p = fp->buf + fp->pos;
+	uint64_t h = '0' * K1;
+
+	if (fp->len - fp->pos < RAPIDE)
+		return false;
+	for (size_t t = 0; t < RAPIDE; t += 8) {
+		uint64_t x;
+		memcpy(&x, p + t, 8);
+		unsigned k = enmot(p + t);
+		// The masked word also writes the terminator after the text.
+		x = premiers(x, k);
+		memcpy(ITEM + 1 + t, &x, 8);
+		if (k == 8) {
+			h = melange(h, x);
+			continue;
+		}
+		if (t + k == 0)
+			return false;
+		if (k > 0)
+			h = melange(h, x);
+		fp->pos += t + k;
+		litem = t + k + 2;
+		hitem = acheve(h, litem);
+		return true;
+	}
+	return false;
+}
 
 void
 getitems()
@@ -320,6 +475,8 @@ getitems()
 	int c;
 
 	ITEM[0] = '0';
+	if (motrapide())
+		return;
 	if ((c = flgetc(fp)) == EOF) {
 		ITEM[1] = 0;
 		return;
@@ -390,10 +547,10 @@ TraitClef()
 {
 	ITEM[0] = '2';
 	litpartie('=', ' ');
-	ecritcode(CalCodNum(ITEM));
+	deposepartie();
 	ITEM[0] = '3';
 	litpartie('>', ' ');
-	ecritcode(CalCodNum(ITEM));
+	deposepartie();
 }
 
 void
@@ -403,10 +560,10 @@ GetEtiquettes()
 	flgetc(fp);
 	flgetc(fp);
 	litpartie(' ', EOF);
-	ecritcode(CalCodNum(ITEM));
+	deposepartie();
 	ITEM[0] = '4';
 	litpartie(']', EOF);
-	ecritcode(CalCodNum(ITEM));
+	deposepartie();
 }
 
 void
@@ -422,64 +579,18 @@ SommePonct()
 	}
 }
 
-// Read-ahead queue of the main loop. On a large dictionary the look-up of
-// a rare word misses the cache on its hash slot; one word at a time, the
-// pass would spend most of its time waiting for memory. So the loop queues
-// its codes, and looks a word up only when it leaves the queue, AVANCE
-// items after it came in: its slot is prefetched as it comes in, and the
-// misses of many words overlap. Items leave in corpus order, so the
-// codes and the creation of articles keep that order.
-static const unsigned AVANCE = 16;	// a power of two
-
-struct Attente {
-	int32_t code;		// the item's code, or -1: a word to look up
-	uint32_t h;		// the word's hash
-	size_t l;		// its length with the terminator
-	unsigned char texte[sizeof ITEM];	// the word's marked text
-};
-
-static Attente attente[AVANCE];
-// Items that entered and left the queue so far, counted modulo 2^32;
-// entry k stands at attente[k % AVANCE].
-static unsigned entrees, sorties;
-
-// Writes the code of the oldest entry and drops it.
-static void
-sors()
-{
-	Attente *a = &attente[sorties++ % AVANCE];
-
-	ecritcode(a->code >= 0 ? a->code : cherche(a->texte, a->l, a->h));
-}
-
-static void
-videattente()
-{
-	while (sorties != entrees)
-		sors();
-}
-
-// Queues a code, or with -1 the word in ITEM.
-static void
-entre(int32_t code)
-{
-	if (entrees - sorties == AVANCE)
-		sors();
-	Attente *a = &attente[entrees++ % AVANCE];
-	a->code = code;
-	if (code < 0) {
-		memcpy(a->texte, ITEM, sizeof ITEM);
-		a->h = hitem;
-		a->l = litem;
-		__builtin_prefetch(&clef[a->h & masque]);
-	}
-}
-
-// The main loop: one item a turn until a read finds the end of the data.
-// A key or a tag group writes its codes itself, once the queue is empty.
+// The reader's loop: one item a turn until a read finds the end of the
+// data. It counts in locals and adds to the shared counters at the end:
+// counters updated at every item would share cache lines with those of
+// the main thread, and the two cores would pass those lines back and forth
+// all the time. The locals are wide because the reader runs ahead of the
+// code count, which stops the run at the 32-bit limit.
 static void
 segmente()
 {
+	int64_t mots = 0, items = 0;
+	int64_t signes[256] = {};
+
 	while (!fleof(fp)) {
 		// Blanks and control bytes make items that write nothing:
 		// pass over those already buffered without reading them as
@@ -490,35 +601,120 @@ segmente()
 		getitems();
 		unsigned char c = ITEM[1];
 		if (c == '\n') {
-			entre(cdligne);
+			depose(cdligne);
 			if (nbetiq > 1)
-				nbitem++;
+				items++;
 		} else if (c <= 0x20) {
 			// blanks, control bytes and the empty item at the end
 		} else if (c == '<') {
-			videattente();
 			TraitClef();
 			if (nbetiq > 1)
-				nbitem += 2;
+				items += 2;
 		} else if (type2[c] == '1') {
-			entre(-1);
-			nbo++;
+			deposemot(litem, hitem);
+			mots++;
 			if (nbetiq > 1) {
-				videattente();
 				GetEtiquettes();
-				nbitem++;
+				items++;
 			}
 		} else {
-			ponct[c]++;
-			entre(LIMD1 - c);
+			signes[c]++;
+			depose(LIMD1 - c);
 			if (nbetiq > 1) {
-				videattente();
 				GetEtiquettes();
-				nbitem++;
+				items++;
 			}
 		}
 	}
-	videattente();
+	nbo += mots;
+	nbitem += items;
+	for (int b = 0; b < 256; b++)
+		ponct[b] += signes[b];
+}
+
+// The reading thread.
+static void *
+lecteur(void *)
+{
+	segmente();
+	pthread_mutex_lock(&verrou);
+	remplis++;
+	fini = true;
+	pthread_cond_signal(&change);
+	pthread_mutex_unlock(&verrou);
+	return nullptr;
+}
+
+// Returns the entry of a lot that follows the one at p.
+static const unsigned char *
+suivante(const unsigned char *p)
+{
+	int32_t v;
+
+	memcpy(&v, p, 4);
+	return v >= 0 ? p + 4 : p + 8 + (-v + 3) / 4 * 4;
+}
+
+// On a large dictionary the look-up of a rare word misses the cache on its
+// hash slot; one word at a time, the pass would spend most of its time
+// waiting for memory. So the slot of each text is prefetched AVANCE entries
+// before the text is looked up, and the misses of many words overlap.
+static const unsigned AVANCE = 16;
+
+// Looks up the texts of a lot and writes its codes, in order.
+static void
+traite(const Lot *lot)
+{
+	const unsigned char *p = lot->octets;
+	const unsigned char *fin = p + lot->len;
+	const unsigned char *devant = p;	// the next entry to prefetch
+	unsigned avance = 0;			// entries from p to devant
+
+	while (p < fin) {
+		// The prefetch stays in this loop: in a helper of its own,
+		// the compiler finds the helper free of effects and drops it.
+		for (; avance < AVANCE && devant < fin; avance++) {
+			int32_t v;
+			uint32_t h;
+			memcpy(&v, devant, 4);
+			if (v < 0) {
+				memcpy(&h, devant + 4, 4);
+				__builtin_prefetch(&clef[h & masque]);
+			}
+			devant = suivante(devant);
+		}
+		int32_t v;
+		uint32_t h;
+		memcpy(&v, p, 4);
+		if (v >= 0) {
+			ecritcode(v);
+		} else {
+			memcpy(&h, p + 4, 4);
+			ecritcode(CalCodNum(p + 8, -v, h));
+		}
+		p = suivante(p);
+		avance--;
+	}
+}
+
+// The main thread's loop: every lot the reader fills, in turn.
+static void
+consomme()
+{
+	for (;;) {
+		pthread_mutex_lock(&verrou);
+		while (vides == remplis && !fini)
+			pthread_cond_wait(&change, &verrou);
+		bool tout = vides == remplis;
+		pthread_mutex_unlock(&verrou);
+		if (tout)
+			return;
+		traite(&lots[vides % NBLOTS]);
+		pthread_mutex_lock(&verrou);
+		vides++;
+		pthread_cond_signal(&change);
+		pthread_mutex_unlock(&verrou);
+	}
 }
 
 // Counts the articles of each category from their marks.
@@ -597,7 +793,16 @@ SegmText(const char *pn, const unsigned char *delim)
 	n = -1;
 	Trace("\nD\351limiteurs : %s\n", delim);
 
-	segmente();
+	remplis = vides = 0;
+	fini = false;
+	courant = &lots[0];
+	courant->len = 0;
+	pthread_t t;
+	int e = pthread_create(&t, nullptr, lecteur, nullptr);
+	if (e != 0)
+		Abandon(pn, strerror(e));
+	consomme();
+	pthread_join(t, nullptr);
 	if (fp->err != 0) {
 		int e = fp->err;
 		Trace("\nErreur de lecture du fichier %s !", pn);

@@ -12,6 +12,7 @@
 #ifndef SEGM_CORE_SEGMTEXT_H
 #define SEGM_CORE_SEGMTEXT_H
 
+#include <cstddef>
 #include <cstdint>
 
 // Fills type2 and diacr; delim is the delimiter string, ended by byte 0.
@@ -21,17 +22,19 @@ void PrepPolc(const unsigned char *delim);
 // bytes, one delimiter byte, or an empty item at the end of the data.
 void getitems();
 
-// Reads the rest of a key after its '<' and writes the codes of its type
-// and its content. A key part keeps at most 62 bytes; the end of the data
-// ends the part being read.
+// Reads the rest of a key after its '<' and hands the texts of its type and
+// its content over to be looked up. A key part keeps at most 62 bytes; the
+// end of the data ends the part being read.
 void TraitClef();
 
-// Reads one tag group and writes the codes of its category and its lemma.
+// Reads one tag group and hands the texts of its category and its lemma
+// over to be looked up.
 void GetEtiquettes();
 
-// Returns the code of the article whose marked text is s, creating it with
-// freq 1 or adding 1 to its freq.
-int32_t CalCodNum(const unsigned char *s);
+// Returns the code of the article whose marked text is s, l bytes with its
+// terminator, of hash h, creating it or adding 1 to its count. Requires:
+// 7 readable bytes past the text.
+int32_t CalCodNum(const unsigned char *s, size_t l, uint32_t h);
 
 // Copies the string s, with its terminator, into the string pool and
 // returns the copy.
@@ -42,7 +45,8 @@ void SommePonct();
 
 // The whole pass over the corpus pn: fills the store, writes "xxxx.txn",
 // takes the census and builds list and list1. delim is the delimiter
-// string.
+// string. A second thread reads the corpus while this one looks the items
+// up; it is over when SegmText returns.
 void SegmText(const char *pn, const unsigned char *delim);
 
 #endif

@@ -13,7 +13,7 @@ OUT=build-fuzz
 # (type2['<']), which is well defined: that one warning is off.
 FLAGS="-std=c++17 -g -O1 -fno-omit-frame-pointer
  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
- -fno-builtin-fmax -Wall -Wextra -Werror -I."
+ -pthread -fno-builtin-fmax -Wall -Wextra -Werror -I."
 
 # The source list between "set(SEGM_SOURCES" and its ")".
 SOURCES=$(awk '/^set\(SEGM_SOURCES/ { f = 1 } f { print } f && /\)/ { exit }' \
