@@ -394,14 +394,7 @@ deposemot(size_t l, uint32_t h)
 	int32_t v = -static_cast<int32_t>(l);
 	memcpy(d, &v, 4);
 	memcpy(d + 4, &h, 4);
-	// By words of eight bytes from byte 1, as getitems stores a word,
-	// so that each load takes its bytes from one store.
-	d[8] = ITEM[0];
-	size_t t = 1;
-	for (; t < l && t + 8 <= sizeof ITEM; t += 8)
-		memcpy(d + 8 + t, ITEM + t, 8);
-	if (t < l)
-		memcpy(d + 8 + t, ITEM + t, sizeof ITEM - t);
+	memcpy(d + 8, ITEM, sizeof ITEM);
 	courant->len += 8 + (l + 3) / 4 * 4;
 }
 
@@ -432,27 +425,32 @@ enmot(const unsigned char *p)
 	return __builtin_ctz(~m);
 }
 
-// The words of a text are mostly short and lie whole in the buffer: this
-// reads such a word, of fewer than RAPIDE bytes, eight bytes at a time,
-// classing, copying and hashing each eight at once, and returns true. It
-// returns false, having read nothing, when the next item is no such word.
+// Most words of a text are short and lie whole in the buffer. The pass
+// reads such a word, of fewer than RAPIDE bytes, straight into the
+// reader's lot: eight bytes at a time, classed, copied and hashed at once,
+// and without a trip through ITEM. Returns false, having read nothing,
+// when the next item is no such word; getitems reads it then.
 static const size_t RAPIDE = 48;
 
 static bool
-motrapide()
+motdirect()
 {
-	const unsigned char *p = fp->buf + fp->pos;
-	uint64_t h = '0' * K1;
-
 	if (fp->len - fp->pos < RAPIDE)
 		return false;
+	if (TAILLELOT - courant->len < ENTREEMAX)
+		passe();
+	const unsigned char *p = fp->buf + fp->pos;
+	unsigned char *d = courant->octets + courant->len;
+	uint64_t h = '0' * K1;
+
+	d[8] = '0';
 	for (size_t t = 0; t < RAPIDE; t += 8) {
 		uint64_t x;
 		memcpy(&x, p + t, 8);
 		unsigned k = enmot(p + t);
 		// The masked word also writes the terminator after the text.
 		x = premiers(x, k);
-		memcpy(ITEM + 1 + t, &x, 8);
+		memcpy(d + 9 + t, &x, 8);
 		if (k == 8) {
 			h = melange(h, x);
 			continue;
@@ -461,9 +459,13 @@ motrapide()
 			return false;
 		if (k > 0)
 			h = melange(h, x);
+		size_t l = t + k + 2;
+		int32_t v = -static_cast<int32_t>(l);
+		uint32_t hl = acheve(h, l);
+		memcpy(d, &v, 4);
+		memcpy(d + 4, &hl, 4);
+		courant->len += 8 + (l + 3) / 4 * 4;
 		fp->pos += t + k;
-		litem = t + k + 2;
-		hitem = acheve(h, litem);
 		return true;
 	}
 	return false;
@@ -475,8 +477,6 @@ getitems()
 	int c;
 
 	ITEM[0] = '0';
-	if (motrapide())
-		return;
 	if ((c = flgetc(fp)) == EOF) {
 		ITEM[1] = 0;
 		return;
@@ -598,28 +598,36 @@ segmente()
 		while (fp->pos < fp->len && fp->buf[fp->pos] <= 0x20 &&
 		    fp->buf[fp->pos] != '\n')
 			fp->pos++;
-		getitems();
-		unsigned char c = ITEM[1];
-		if (c == '\n') {
-			depose(cdligne);
-			if (nbetiq > 1)
-				items++;
-		} else if (c <= 0x20) {
-			// blanks, control bytes and the empty item at the end
-		} else if (c == '<') {
-			TraitClef();
-			if (nbetiq > 1)
-				items += 2;
-		} else if (type2[c] == '1') {
-			deposemot(litem, hitem);
-			mots++;
-			if (nbetiq > 1) {
-				GetEtiquettes();
-				items++;
+		// Most words go straight into the lot; getitems reads every
+		// other item.
+		bool mot = motdirect();
+		if (!mot) {
+			getitems();
+			unsigned char c = ITEM[1];
+			if (c == '\n') {
+				depose(cdligne);
+				if (nbetiq > 1)
+					items++;
+			} else if (c <= 0x20) {
+				// blanks, control bytes, the empty item at the end
+			} else if (c == '<') {
+				TraitClef();
+				if (nbetiq > 1)
+					items += 2;
+			} else if (type2[c] == '1') {
+				deposemot(litem, hitem);
+				mot = true;
+			} else {
+				signes[c]++;
+				depose(LIMD1 - c);
+				if (nbetiq > 1) {
+					GetEtiquettes();
+					items++;
+				}
 			}
-		} else {
-			signes[c]++;
-			depose(LIMD1 - c);
+		}
+		if (mot) {
+			mots++;
 			if (nbetiq > 1) {
 				GetEtiquettes();
 				items++;

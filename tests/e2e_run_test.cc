@@ -213,6 +213,46 @@ TEST(Run, LongWords)
 	    { 1, 2, 4, 3, 0, 0, kLine });
 }
 
+// Words are read in more than one way: most straight from the read buffer,
+// eight bytes at a time, the long ones, those near the end of the data
+// and those cut by the end of a buffer byte by byte. A word is one form
+// whichever way it was read. The corpus repeats words of lengths around
+// multiples of eight, runs past the first buffer, and ends with short
+// words within its last bytes.
+TEST(Run, WordsReadEveryWay)
+{
+	TempDir d;
+	std::string s;
+	for (int i = 0; i < 59; i++)
+		s += static_cast<char>('a' + i % 26);
+	const size_t lengths[] = { 1, 7, 8, 9, 16, 46, 47, 48, 49, 59 };
+	const int reps = 1000;	// 300 KB: more than one buffer
+	std::string corpus, block;
+	for (size_t i = 0; i < 10; i++)
+		block += s.substr(0, lengths[i]) + (i % 3 == 0 ? "\n" : " ");
+	for (int k = 0; k < reps; k++)
+		corpus += block;
+	corpus += "a abcdefg abcdefgh";
+
+	// Every word has the count reps, the three of the tail one more: the
+	// ranks follow the alphabetical order, which is the order of length.
+	std::string dic;
+	for (size_t i = 0; i < 10; i++)
+		dic += Dic(reps + (i < 3 ? 1 : 0), static_cast<long>(i), s.substr(0, lengths[i]));
+	std::vector<int> num;
+	for (int k = 0; k < reps; k++)
+		for (size_t i = 0; i < 10; i++) {
+			num.push_back(static_cast<int>(i));
+			if (i % 3 == 0)
+				num.push_back(kLine);
+		}
+	num.insert(num.end(), { 0, 1, 2 });
+	const long items = static_cast<long>(num.size());
+	Result r = RunCorpus(d, corpus);
+	ExpectRun(d, r, "c.txt", "c", ",.",
+	    { items, 9, reps * 10 + 3, 10, reps + 1, 0, 0, 0, 0 }, dic, num);
+}
+
 // CR LF is one line break, a lone CR only ends a word; the delimiter
 // file's own CR LF does not add CR to the set.
 TEST(Run, LineEnds)
