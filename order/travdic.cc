@@ -7,6 +7,7 @@
 #include "order/travdic.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/globals.h"
@@ -29,17 +30,75 @@ casier(const Article *a)
 	return tcar[b].subst > '0' ? tcar[b].subst : b;
 }
 
-static bool
-avant(const Article *x, const Article *y)
+// The sorts compare 64-bit keys kept next to the entries, so that most
+// comparisons read no article: on a dictionary of hundreds of thousands of
+// articles, following each entry to its article and its text for every
+// comparison costs more than all the rest of the ordering.
+struct Cle {
+	uint64_t k;
+	Article *a;
+};
+
+// Returns a table of count keys, entry i of entries with key cle(entry i).
+static Cle *
+cles(Article **entries, int32_t count, uint64_t (*cle)(const Article *))
 {
-	return strcmp(reinterpret_cast<const char *>(x->chaine),
-	    reinterpret_cast<const char *>(y->chaine)) < 0;
+	Cle *t = static_cast<Cle *>(malloc(sizeof *t * (count > 0 ? count : 1)));
+
+	if (t == nullptr)
+		ManqueMemoire();
+	for (int32_t i = 0; i < count; i++) {
+		t[i].k = cle(entries[i]);
+		t[i].a = entries[i];
+	}
+	return t;
+}
+
+// Puts the sorted entries back and releases the table.
+static void
+remet(Article **entries, int32_t count, Cle *t)
+{
+	for (int32_t i = 0; i < count; i++)
+		entries[i] = t[i].a;
+	free(t);
+}
+
+// The first 8 bytes of the text, zeros past its end, as a big-endian
+// number: two such numbers compare as the bytes they hold.
+static uint64_t
+debut(const Article *a)
+{
+	const unsigned char *s = a->chaine;
+	uint64_t k = 0;
+
+	for (int i = 0; i < 8; i++) {
+		k = k << 8 | *s;
+		if (*s != 0)
+			s++;
+	}
+	return k;
+}
+
+static bool
+avant(const Cle &x, const Cle &y)
+{
+	if (x.k != y.k)
+		return x.k < y.k;
+	// The same first 8 bytes. A text shorter than that would make the
+	// two texts equal, which no two texts of a section are.
+	if ((x.k & 0xFF) == 0)
+		return false;
+	return strcmp(reinterpret_cast<const char *>(x.a->chaine + 8),
+	    reinterpret_cast<const char *>(y.a->chaine + 8)) < 0;
 }
 
 void
 Tri5(Article **entries, int32_t count)
 {
-	std::sort(entries, entries + count, avant);
+	Cle *t = cles(entries, count, debut);
+
+	std::sort(t, t + count, avant);
+	remet(entries, count, t);
 }
 
 void
@@ -67,18 +126,27 @@ TriAlphaMorc(int32_t start, int32_t length)
 			Tri5(&list1[c.deb], c.nb);
 }
 
-static bool
-plusfrequent(const Article *x, const Article *y)
+// Descending freq, then ascending ralpha, in one key.
+static uint64_t
+frequence(const Article *a)
 {
-	if (x->freq != y->freq)
-		return x->freq > y->freq;
-	return x->ralpha < y->ralpha;
+	return static_cast<uint64_t>(INT32_MAX - a->freq) << 32 |
+	    static_cast<uint32_t>(a->ralpha);
+}
+
+static bool
+moindre(const Cle &x, const Cle &y)
+{
+	return x.k < y.k;
 }
 
 void
 sorth(Article **entries, int32_t count)
 {
-	std::sort(entries, entries + count, plusfrequent);
+	Cle *t = cles(entries, count, frequence);
+
+	std::sort(t, t + count, moindre);
+	remet(entries, count, t);
 	Trace("\n--  Tri lexicom. de %7ld formes ", (long)nbf);
 }
 
