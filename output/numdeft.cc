@@ -110,6 +110,13 @@ EcriTexNum(const char *bn)
 	char *nom = nomfic(bn, ".num");
 	ftnum2 = cree(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
+	// The ranks by code, in a table of their own: a fifth the size of
+	// the articles, it stays in the cache where the articles would not.
+	int32_t *rangs = static_cast<int32_t *>(malloc(sizeof *rangs * (nbart + 1)));
+	if (rangs == nullptr)
+		ManqueMemoire();
+	for (int32_t c = 0; c <= nbart; c++)
+		rangs[c] = ptrzon2[c].rang;
 	for (int64_t reste = static_cast<int64_t>(nbitem2) * 4; reste > 0; ) {
 		size_t k = reste < static_cast<int64_t>(sizeof bloc) ?
 		    static_cast<size_t>(reste) : sizeof bloc;
@@ -122,11 +129,12 @@ EcriTexNum(const char *bn)
 		for (size_t i = 0; i < k; i += 4) {
 			int32_t c = DecodeFixed32(bloc + i);
 			if (c >= 0 && c <= nbart)
-				EncodeFixed32(bloc + i, ptrzon2[c].rang);
+				EncodeFixed32(bloc + i, rangs[c]);
 		}
 		flwrite(ftnum2, bloc, k);
 		reste -= k;
 	}
+	free(rangs);
 	flclose(ftnum);
 	ftnum = nullptr;
 	flclose(ftnum2);
