@@ -31,8 +31,8 @@ static const int MAXMOT = 59;
 // of up to PREFIXE - 2 bytes reads one line of memory and nothing else:
 // on a large dictionary, that one cache miss is what a rare word costs.
 // The counts go to the articles when the pass ends. The number of slots
-// is a power of two, doubled whenever the articles would fill half of it,
-// so that runs stay short whatever the size of the corpus.
+// is a power of two, doubled whenever the articles would fill three
+// quarters of it, so that runs stay short whatever the size of the corpus.
 static const size_t PREFIXE = 20;
 
 struct Case {
@@ -271,7 +271,7 @@ ecritcode(int32_t code)
 int32_t
 CalCodNum(const unsigned char *s, size_t l, uint32_t h)
 {
-	if (static_cast<uint32_t>(n + 1) * 2 > masque)
+	if (static_cast<uint64_t>(n + 1) * 4 > static_cast<uint64_t>(masque) * 3)
 		agrandit();
 
 	Case *c = place(s, l, h);

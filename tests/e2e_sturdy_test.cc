@@ -601,9 +601,8 @@ TEST(SturdyCapacity, OneFormTooMany)
 	ExpectTooMany(FormLines(kArticles + 1));
 }
 
-// Disabled while the program leaves "xxxx.txn" behind in this case: the
-// punctuation articles are made, and the limit met, after the code file
-// has been completed.
+// The punctuation articles are made, and the limit met, after the code
+// file is complete: it goes too.
 TEST(SturdyCapacity, OneSignTooMany)
 {
 	ExpectTooMany(FormLines(kArticles) + ",\n");
