@@ -425,50 +425,70 @@ enmot(const unsigned char *p)
 	return __builtin_ctz(~m);
 }
 
-// Most words of a text are short and lie whole in the buffer. The pass
-// reads such a word, of fewer than RAPIDE bytes, straight into the
-// reader's lot: eight bytes at a time, classed, copied and hashed at once,
-// and without a trip through ITEM. Returns false, having read nothing,
-// when the next item is no such word; getitems reads it then.
+// Returns p moved past the blanks and control bytes, LF excepted, that
+// start at it, up to fin: such bytes make items that write nothing.
+static inline const unsigned char *
+blancs(const unsigned char *p, const unsigned char *fin)
+{
+	while (p < fin && *p <= 0x20 && *p != '\n')
+		p++;
+	return p;
+}
+
+// Most words of a text are short and lie whole in the buffer. The reader
+// takes a run of such words, and of the blanks between them, straight into
+// its lot: each word of fewer than RAPIDE bytes eight bytes at a time,
+// classed, copied and hashed at once, without a trip through ITEM, and
+// the cursors kept in locals for the length of the run. Returns the number
+// of words read; getitems reads the item that ends the run.
 static const size_t RAPIDE = 48;
 
-static bool
-motdirect()
+static int64_t
+lesmots()
 {
-	if (fp->len - fp->pos < RAPIDE)
-		return false;
-	if (TAILLELOT - courant->len < ENTREEMAX)
-		passe();
 	const unsigned char *p = fp->buf + fp->pos;
+	const unsigned char *fin = fp->buf + fp->len;
 	unsigned char *d = courant->octets + courant->len;
-	uint64_t h = '0' * K1;
+	int64_t nb = 0;
 
-	d[8] = '0';
-	for (size_t t = 0; t < RAPIDE; t += 8) {
-		uint64_t x;
-		memcpy(&x, p + t, 8);
-		unsigned k = enmot(p + t);
-		// The masked word also writes the terminator after the text.
-		x = premiers(x, k);
-		memcpy(d + 9 + t, &x, 8);
-		if (k == 8) {
-			h = melange(h, x);
-			continue;
+	for (;;) {
+		p = blancs(p, fin);
+		if (static_cast<size_t>(fin - p) < RAPIDE)
+			break;
+		if (d + ENTREEMAX > courant->octets + TAILLELOT) {
+			courant->len = d - courant->octets;
+			passe();
+			d = courant->octets;
 		}
-		if (t + k == 0)
-			return false;
-		if (k > 0)
-			h = melange(h, x);
+		uint64_t h = '0' * K1;
+		size_t t, k = 0;
+		d[8] = '0';
+		for (t = 0; t < RAPIDE; t += 8) {
+			uint64_t x;
+			memcpy(&x, p + t, 8);
+			k = enmot(p + t);
+			// The masked word also writes the terminator.
+			x = premiers(x, k);
+			memcpy(d + 9 + t, &x, 8);
+			if (k > 0)
+				h = melange(h, x);
+			if (k < 8)
+				break;
+		}
+		if (t == RAPIDE || t + k == 0)
+			break;
 		size_t l = t + k + 2;
 		int32_t v = -static_cast<int32_t>(l);
 		uint32_t hl = acheve(h, l);
 		memcpy(d, &v, 4);
 		memcpy(d + 4, &hl, 4);
-		courant->len += 8 + (l + 3) / 4 * 4;
-		fp->pos += t + k;
-		return true;
+		d += 8 + (l + 3) / 4 * 4;
+		p += t + k;
+		nb++;
 	}
-	return false;
+	fp->pos = p - fp->buf;
+	courant->len = d - courant->octets;
+	return nb;
 }
 
 void
@@ -592,42 +612,34 @@ segmente()
 	int64_t signes[256] = {};
 
 	while (!fleof(fp)) {
-		// Blanks and control bytes make items that write nothing:
-		// pass over those already buffered without reading them as
-		// items one by one.
-		while (fp->pos < fp->len && fp->buf[fp->pos] <= 0x20 &&
-		    fp->buf[fp->pos] != '\n')
-			fp->pos++;
-		// Most words go straight into the lot; getitems reads every
-		// other item.
-		bool mot = motdirect();
-		if (!mot) {
-			getitems();
-			unsigned char c = ITEM[1];
-			if (c == '\n') {
-				depose(cdligne);
-				if (nbetiq > 1)
-					items++;
-			} else if (c <= 0x20) {
-				// blanks, control bytes, the empty item at the end
-			} else if (c == '<') {
-				TraitClef();
-				if (nbetiq > 1)
-					items += 2;
-			} else if (type2[c] == '1') {
-				deposemot(litem, hitem);
-				mot = true;
-			} else {
-				signes[c]++;
-				depose(LIMD1 - c);
-				if (nbetiq > 1) {
-					GetEtiquettes();
-					items++;
-				}
-			}
-		}
-		if (mot) {
+		// Without tag groups, which follow each word, runs of words go
+		// straight into the lot. Blanks already buffered are passed
+		// over rather than read as items one by one.
+		if (nbetiq <= 1)
+			mots += lesmots();
+		fp->pos = blancs(fp->buf + fp->pos, fp->buf + fp->len) - fp->buf;
+		getitems();
+		unsigned char c = ITEM[1];
+		if (c == '\n') {
+			depose(cdligne);
+			if (nbetiq > 1)
+				items++;
+		} else if (c <= 0x20) {
+			// blanks, control bytes and the empty item at the end
+		} else if (c == '<') {
+			TraitClef();
+			if (nbetiq > 1)
+				items += 2;
+		} else if (type2[c] == '1') {
+			deposemot(litem, hitem);
 			mots++;
+			if (nbetiq > 1) {
+				GetEtiquettes();
+				items++;
+			}
+		} else {
+			signes[c]++;
+			depose(LIMD1 - c);
 			if (nbetiq > 1) {
 				GetEtiquettes();
 				items++;
