@@ -55,6 +55,20 @@ decimal(char *dst, int32_t v)
 	return l;
 }
 
+// The writers walk list1, which reaches the articles, and their texts, in
+// no order of the store: each line would wait for memory. Turn i of such a
+// loop over entries 0 to fin - 1 of list1 calls this to fetch the article
+// of turn i + 8 and the text of turn i + 4 ahead of need. Always inlined:
+// the compiler drops a call to a function that only prefetches.
+__attribute__((always_inline)) static inline void
+devance(int32_t i, int32_t fin)
+{
+	if (i + 8 < fin)
+		__builtin_prefetch(list1[i + 8]);
+	if (i + 4 < fin)
+		__builtin_prefetch(list1[i + 4]->chaine);
+}
+
 // Writes the entry line of an article, as printf's " %-Gld %Dld  %s\n"
 // would: x left-justified in g columns, y right-justified in d columns,
 // two spaces and the text. The dictionary can have millions of lines, so
@@ -93,8 +107,10 @@ EcriDicNum(const char *bn)
 
 	fpd = cree(nom, "w");
 	Trace("\n    Fichier Dict  :\t %s :", nom);
-	for (int32_t i = 0; i <= n; i++)
+	for (int32_t i = 0; i <= n; i++) {
+		devance(i, n + 1);
 		ligne(fpd, list1[i]->freq, 7, list1[i]->ralpha, 7, list1[i]);
+	}
 	Trace("\n--  Fin EcriDicNum  %7ld articles", (long)n);
 	flclose(fpd);
 	fpd = nullptr;
@@ -186,8 +202,10 @@ NumeDefT(const char *bn, const unsigned char *delim)
 static void
 section(int32_t debut, int32_t fin)
 {
-	for (int32_t i = debut; i < fin; i++)
+	for (int32_t i = debut; i < fin; i++) {
+		devance(i, fin);
 		ligne(fpa, list1[i]->ralpha, 6, list1[i]->freq, 5, list1[i]);
+	}
 }
 
 void
