@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=$ROOT/build/bench
 SCRATCH=$OUT/scratch
-RUNS=5
+RUNS=7
 DELIMS='.,;:!?()"'"'"
 
 # Byte semantics for every tool: the corpora are Latin-1.
@@ -38,13 +38,18 @@ rm -f "$OUT/results.tmp"
 CORPORA="corpus20 20000000 69000 20
 corpus200 200000000 394000 200"
 
-# Runs a command under /usr/bin/time and appends "seconds KiB" to $OUT/$1.times.
+# Runs a command and appends "seconds KiB" to $OUT/$1.times: the wall time
+# to the millisecond from the shell, as /usr/bin/time gives hundredths
+# only, too coarse for runs of a tenth of a second; the peak resident
+# memory from /usr/bin/time, which wraps the command in the same run. The
+# tools write nothing on standard error, so its last line is the time.
+TIMEFORMAT=%3R
 mesure() {
 	local tool=$1
 	shift
-	/usr/bin/time -f '%e %M' -o "$OUT/time.tmp" "$@"
-	cat "$OUT/time.tmp" >>"$OUT/$tool.times"
-	rm -f "$OUT/time.tmp"
+	{ time /usr/bin/time -f '%M' -o "$OUT/mem.tmp" "$@"; } 2>"$OUT/wall.tmp"
+	echo "$(tail -n 1 "$OUT/wall.tmp") $(cat "$OUT/mem.tmp")" >>"$OUT/$tool.times"
+	rm -f "$OUT/wall.tmp" "$OUT/mem.tmp"
 }
 
 segmauto_run() {
@@ -116,7 +121,7 @@ done <<<"$CORPORA"
 # One table per corpus, then the targets.
 awk -v runs="$RUNS" '
 function ligne(tool, t, m) {
-	printf("%-10s %10.2f %9.2f %9.1f %10.1f\n", tool, t,
+	printf("%-10s %10.3f %9.2f %9.1f %10.1f\n", tool, t,
 	    wc > 0 ? t / wc : 0, t > 0 ? mb / t : 0, m / 1024)
 }
 {
