@@ -350,9 +350,10 @@ struct Lot {
 
 static Lot lots[NBLOTS];
 static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
-// Signalled when a lot is filled or emptied. Only one thread can be
-// waiting at a time: the reader when every lot is full, the main thread
-// when every lot is empty.
+// Signalled when a lot is filled, or when the lots waiting fall to half of
+// them. Only one thread can be waiting at a time: the reader when every
+// lot is full, until half of them are free again, rather than waking for
+// each lot freed; the main thread when every lot is empty.
 static pthread_cond_t change = PTHREAD_COND_INITIALIZER;
 static unsigned remplis;	// lots filled so far; lot k is lots[k % NBLOTS]
 static unsigned vides;		// lots emptied so far
@@ -366,8 +367,9 @@ passe()
 	pthread_mutex_lock(&verrou);
 	remplis++;
 	pthread_cond_signal(&change);
-	while (remplis - vides == NBLOTS)
-		pthread_cond_wait(&change, &verrou);
+	if (remplis - vides == NBLOTS)
+		while (remplis - vides > NBLOTS / 2)
+			pthread_cond_wait(&change, &verrou);
 	courant = &lots[remplis % NBLOTS];
 	pthread_mutex_unlock(&verrou);
 	courant->len = 0;
@@ -732,7 +734,8 @@ consomme()
 		traite(&lots[vides % NBLOTS]);
 		pthread_mutex_lock(&verrou);
 		vides++;
-		pthread_cond_signal(&change);
+		if (remplis - vides == NBLOTS / 2)
+			pthread_cond_signal(&change);
 		pthread_mutex_unlock(&verrou);
 	}
 }
