@@ -799,7 +799,7 @@ SegmText(const char *pn, const unsigned char *delim)
 	LIMD1 = LIMD - 1;
 	LIMD2 = LIMD - 258;
 	cdligne = LIMD2;
-	clef = nouvclef(1 << 14);
+	clef = nouvclef(ENORME / sizeof(Case));
 
 	if ((fp = flopen(pn, "r")) == nullptr) {
 		int e = errno;
