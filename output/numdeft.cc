@@ -77,7 +77,9 @@ devance(int32_t i, int32_t fin)
 static void
 ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 {
-	char buf[48];
+	// Two numbers of at most 11 characters, padded to at most 7, four
+	// spaces, a text of at most 63 bytes and the line break.
+	char buf[96];
 	char chiffres[12];
 	int l = 0;
 
@@ -94,10 +96,12 @@ ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 	l += k;
 	buf[l++] = ' ';
 	buf[l++] = ' ';
-	flwrite(f, buf, l);
 	const char *t = reinterpret_cast<const char *>(a->chaine);
-	flwrite(f, t, strlen(t));
-	flwrite(f, "\n", 1);
+	size_t lt = strlen(t);
+	memcpy(buf + l, t, lt);
+	l += lt;
+	buf[l++] = '\n';
+	flwrite(f, buf, l);
 }
 
 void
