@@ -57,6 +57,18 @@ protected:
 		n = static_cast<int32_t>(arts.size()) - 1;
 	}
 
+	// Sets the section sizes the pass would have counted: forms,
+	// punctuation signs, key types and key contents; no lemmas or
+	// categories.
+	static void Sections(int32_t forms, int32_t signs, int32_t types, int32_t contents)
+	{
+		nbf = forms;
+		nbartponct = signs;
+		nbcle = types;
+		nbctnu = contents;
+		nblemm = nbcatg = 0;
+	}
+
 	// The texts of list1 from position start, count of them.
 	std::vector<std::string> Section(int32_t start, int32_t count) const
 	{
@@ -117,9 +129,7 @@ TEST_F(Order, RankingOrdersFormsByFrequencyThenAlphabet)
 {
 	// le chien, le chat. : three forms, then the comma and the full stop.
 	Store({ { "le", 2 }, { "chien", 1 }, { "chat", 1 }, { ",", 1 }, { ".", 1 } });
-	nbf = 3;
-	nbartponct = 2;
-	nbcle = nbctnu = nblemm = nbcatg = 0;
+	Sections(3, 2, 0, 0);
 	TravDico();
 	EXPECT_EQ(Section(0, 5), (Texts{ "le", "chat", "chien", ",", "." }));
 	EXPECT_EQ(arts_[0].ralpha, 2);
@@ -144,11 +154,7 @@ TEST_F(Order, RankingSortsEverySectionButPunctuationAndMovesOnlyForms)
 	    { "!", 4 }, { "?", 1 },
 	    { "titre", 2 }, { "auteur", 1 },
 	    { "Hugo", 1 }, { "", 2 } });
-	nbf = 4;
-	nbartponct = 2;
-	nbcle = 2;
-	nbctnu = 2;
-	nblemm = nbcatg = 0;
+	Sections(4, 2, 2, 2);
 	TravDico();
 	EXPECT_EQ(Section(0, 10), (Texts{ "miel", "ours", "zebre", "abeille", "!", "?",
 	    "auteur", "titre", "", "Hugo" }));
@@ -171,16 +177,12 @@ TEST_F(Order, RankingSortsEverySectionButPunctuationAndMovesOnlyForms)
 TEST_F(Order, RankingWithoutFormsOrArticles)
 {
 	Store({ { ";", 5 }, { "t", 1 }, { "x", 1 } });
-	nbf = 0;
-	nbartponct = 1;
-	nbcle = 1;
-	nbctnu = 1;
-	nblemm = nbcatg = 0;
+	Sections(0, 1, 1, 1);
 	TravDico();
 	EXPECT_EQ(fmax, 5);
 
 	Store({});
-	nbartponct = nbcle = nbctnu = 0;
+	Sections(0, 0, 0, 0);
 	TravDico();
 	EXPECT_EQ(fmax, 0);
 	EXPECT_EQ(debcatg, 0);
