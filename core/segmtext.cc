@@ -54,7 +54,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 // The hash of a marked text mixes its mark, then its text eight bytes at a
 // time, the last word masked to the bytes of the text, then its length.
-// getitems mixes the words of a word as it reads them; hache does it over
+// lesmots mixes the words of a word as it reads them; hache does it over
 // a text in memory.
 static const uint64_t K1 = 0x9E3779B97F4A7C15ull;
 static const uint64_t K2 = 0xBF58476D1CE4E5B9ull;
@@ -105,8 +105,8 @@ hache(const unsigned char *s, size_t l)
 // True when the l bytes at a and b are equal. Compares eight bytes at a
 // time, the last word masked to its l % 8 first bytes: this is the inner
 // loop of every look-up. It reads up to 7 bytes past the l, which the
-// item buffers (64 bytes, texts of at most 63) and the spare bytes at the
-// end of each pool block allow.
+// room kept after each entry of a lot (ENTREEMAX), the slack at the end of
+// a slot and the spare bytes at the end of each pool block allow.
 static inline bool
 egal(const unsigned char *a, const unsigned char *b, size_t l)
 {
@@ -148,43 +148,37 @@ place(const unsigned char *s, size_t l, uint32_t h)
 
 // The index has a mapping of its own, which starts as zeros, that is as
 // empty slots. Its look-ups land anywhere in it, so with small pages most
-// of them would miss the TLB as well as the cache: an index of ENORME
-// bytes or more asks for huge pages, aligned to them.
+// of them would miss the TLB as well as the cache: it asks for huge pages
+// of ENORME bytes, aligned to them, and is never smaller than one.
 static const size_t ENORME = size_t(2) << 20;
+static const uint32_t MINCLEF = ENORME / sizeof(Case);	// slots at the start
 
 // Bytes mapped for an index of nb slots.
 static size_t
 tailleclef(uint32_t nb)
 {
-	size_t taille = sizeof(Case) * size_t(nb);
-	size_t unite = taille >= ENORME ? ENORME : 4096;
-
-	return (taille + unite - 1) / unite * unite;
+	return sizeof(Case) * size_t(nb);
 }
 
-// Returns an index of nb empty slots, nb a power of two, and sets masque.
+// Returns an index of nb empty slots, nb a power of two no smaller than
+// MINCLEF, and sets masque.
 static Case *
 nouvclef(uint32_t nb)
 {
 	size_t taille = tailleclef(nb);
-	size_t marge = taille >= ENORME ? ENORME : 0;
-	void *m = mmap(nullptr, taille + marge, PROT_READ | PROT_WRITE,
+	void *m = mmap(nullptr, taille + ENORME, PROT_READ | PROT_WRITE,
 	    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
 	if (m == MAP_FAILED)
 		ManqueMemoire();
 	// Trim the mapping to an aligned run of taille bytes.
 	uintptr_t debut = reinterpret_cast<uintptr_t>(m);
-	uintptr_t aligne = (debut + marge) & ~(marge - 1);
-	if (marge != 0) {
-		if (aligne > debut)
-			munmap(m, aligne - debut);
-		if (debut + marge > aligne)
-			munmap(reinterpret_cast<void *>(aligne + taille),
-			    debut + marge - aligne);
-		madvise(reinterpret_cast<void *>(aligne), taille, MADV_HUGEPAGE);
-	} else
-		aligne = debut;
+	uintptr_t aligne = (debut + ENORME - 1) & ~(ENORME - 1);
+	if (aligne > debut)
+		munmap(m, aligne - debut);
+	if (debut + ENORME > aligne)
+		munmap(reinterpret_cast<void *>(aligne + taille), debut + ENORME - aligne);
+	madvise(reinterpret_cast<void *>(aligne), taille, MADV_HUGEPAGE);
 	masque = nb - 1;
 	return reinterpret_cast<Case *>(aligne);
 }
@@ -799,7 +793,7 @@ SegmText(const char *pn, const unsigned char *delim)
 	LIMD1 = LIMD - 1;
 	LIMD2 = LIMD - 258;
 	cdligne = LIMD2;
-	clef = nouvclef(ENORME / sizeof(Case));
+	clef = nouvclef(MINCLEF);
 
 	if ((fp = flopen(pn, "r")) == nullptr) {
 		int e = errno;
