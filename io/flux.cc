@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,13 +130,26 @@ flopen(const char *nom, const char *mode)
 			return nouveau(fd, nom, texte, true, BLOC);
 		}
 	}
+	// The signals that run flabandon wait until the temporary file is
+	// known to it: one arriving between its creation and retient would
+	// leave it behind.
+	sigset_t arret, avant;
+	sigemptyset(&arret);
+	sigaddset(&arret, SIGHUP);
+	sigaddset(&arret, SIGINT);
+	sigaddset(&arret, SIGTERM);
+	pthread_sigmask(SIG_BLOCK, &arret, &avant);
 	char *tmp;
 	fd = ouvretmp(nom, &tmp);
-	if (fd < 0)
-		return nullptr;
-	Flux *f = nouveau(fd, nom, texte, true, BLOC);
-	f->tmp = tmp;
-	retient(f);
+	Flux *f = nullptr;
+	if (fd >= 0) {
+		f = nouveau(fd, nom, texte, true, BLOC);
+		f->tmp = tmp;
+		retient(f);
+	}
+	int e = errno;
+	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+	errno = e;
 	return f;
 }
 

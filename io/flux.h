@@ -99,7 +99,9 @@ void flvprintf(Flux *f, const char *fmt, va_list ap) __attribute__((format(print
 void flclose(Flux *f);
 
 // Removes the temporary files of every stream still open for writing.
-// Called on the way out of a failed run.
+// Called on the way out of a failed run, and safe to call from a handler
+// of SIGHUP, SIGINT or SIGTERM: flopen holds those signals back while it
+// creates a temporary file and registers it.
 void flabandon();
 
 #endif
