@@ -1,19 +1,16 @@
 // AllocTab: allocation of the article store at the start of a run.
 
-#include <cstdlib>
-
 #include "core/globals.h"
+#include "core/pages.h"
 #include "core/store.h"
 #include "io/trace.h"
 
 void
 AllocTab()
 {
-	ptrzon2 = static_cast<Article *>(malloc(sizeof(Article) * MAXART));
-	list = static_cast<Article **>(malloc(sizeof(Article *) * MAXART));
-	list1 = static_cast<Article **>(malloc(sizeof(Article *) * MAXART));
-	if (ptrzon2 == nullptr || list == nullptr || list1 == nullptr)
-		ManqueMemoire();
+	ptrzon2 = static_cast<Article *>(PrendPages(sizeof(Article) * MAXART));
+	list = static_cast<Article **>(PrendPages(sizeof(Article *) * MAXART));
+	list1 = static_cast<Article **>(PrendPages(sizeof(Article *) * MAXART));
 	captab = MAXART;
 
 	siz6 = 60 * MAXART;

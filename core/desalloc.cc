@@ -1,23 +1,22 @@
 // DesAlloc and EffaceTxn: the last two stages of a run.
 
-#include <cstdlib>
-
 #include <unistd.h>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "core/store.h"
 #include "io/trace.h"
 
 void
 DesAlloc()
 {
-	free(ptrzon2);
+	RendPages(ptrzon2, sizeof(Article) * captab);
 	ptrzon2 = nullptr;
 	Trace("\nlib\351ration de ptrzon2");
-	free(list);
+	RendPages(list, sizeof(Article *) * captab);
 	list = nullptr;
 	Trace("\nlib\351ration de list");
-	free(list1);
+	RendPages(list1, sizeof(Article *) * captab);
 	list1 = nullptr;
 	Trace("\nlib\351ration de list1");
 	captab = 0;

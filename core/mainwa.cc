@@ -1,17 +1,21 @@
 // Growth of the article store past its initial capacity.
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "core/store.h"
 #include "io/trace.h"
 
-// Pool blocks, newest first; each block begins with a pointer to the one
-// before it, so that DesAlloc can release them all, and ends with MARGE
-// zero bytes, so that a look-up may compare a text a word at a time and
-// read a few bytes past the last text of the block.
-static unsigned char *blocs;
+// Pool blocks, newest first. Each block begins with a Bloc header, so
+// that DesAlloc can release them all, and ends with MARGE zero bytes, so
+// that a look-up may compare a text a word at a time and read a few bytes
+// past the last text of the block.
+struct Bloc {
+	Bloc *avant;		// the block before, or null
+	size_t taille;		// bytes of the block, header included
+};
+static Bloc *blocs;
 static const size_t MARGE = 64;
 
 void
@@ -23,18 +27,12 @@ GrowTab(int32_t need)
 	if (cap > INT32_MAX)
 		cap = INT32_MAX;
 
-	Article *t = static_cast<Article *>(realloc(ptrzon2, sizeof(Article) * cap));
-	if (t == nullptr)
-		ManqueMemoire();
-	ptrzon2 = t;
-	Article **l = static_cast<Article **>(realloc(list, sizeof(Article *) * cap));
-	if (l == nullptr)
-		ManqueMemoire();
-	list = l;
-	l = static_cast<Article **>(realloc(list1, sizeof(Article *) * cap));
-	if (l == nullptr)
-		ManqueMemoire();
-	list1 = l;
+	ptrzon2 = static_cast<Article *>(AgranditPages(ptrzon2,
+	    sizeof(Article) * captab, sizeof(Article) * cap));
+	list = static_cast<Article **>(AgranditPages(list,
+	    sizeof(Article *) * captab, sizeof(Article *) * cap));
+	list1 = static_cast<Article **>(AgranditPages(list1,
+	    sizeof(Article *) * captab, sizeof(Article *) * cap));
 	captab = static_cast<int32_t>(cap);
 }
 
@@ -45,12 +43,12 @@ GrowPool(size_t need)
 	if (taille < need)
 		taille = need;
 
-	unsigned char *b = static_cast<unsigned char *>(calloc(1, sizeof blocs + taille + MARGE));
-	if (b == nullptr)
-		ManqueMemoire();
-	memcpy(b, &blocs, sizeof blocs);
+	size_t t = sizeof(Bloc) + taille + MARGE;
+	Bloc *b = static_cast<Bloc *>(PrendPages(t));
+	b->avant = blocs;
+	b->taille = t;
 	blocs = b;
-	p6 = b + sizeof blocs;
+	p6 = reinterpret_cast<unsigned char *>(b + 1);
 	fin6 = p6 + taille;
 }
 
@@ -59,9 +57,8 @@ void
 LiberePool()
 {
 	while (blocs != nullptr) {
-		unsigned char *avant;
-		memcpy(&avant, blocs, sizeof avant);
-		free(blocs);
+		Bloc *avant = blocs->avant;
+		RendPages(blocs, blocs->taille);
 		blocs = avant;
 	}
 	p6 = fin6 = nullptr;

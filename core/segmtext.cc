@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "core/store.h"
 #include "io/flux.h"
 #include "io/trace.h"
@@ -146,14 +147,13 @@ place(const unsigned char *s, size_t l, uint32_t h)
 	}
 }
 
-// The index has a mapping of its own, which starts as zeros, that is as
-// empty slots. Its look-ups land anywhere in it, so with small pages most
-// of them would miss the TLB as well as the cache: it asks for huge pages
-// of ENORME bytes, aligned to them, and is never smaller than one.
-static const size_t ENORME = size_t(2) << 20;
+// The index has a zone of its own, which starts as zeros, that is as
+// empty slots, and is never smaller than a huge page. Its look-ups land
+// anywhere in it: with small pages most of them would miss the TLB as
+// well as the cache.
 static const uint32_t MINCLEF = ENORME / sizeof(Case);	// slots at the start
 
-// Bytes mapped for an index of nb slots.
+// Bytes of an index of nb slots.
 static size_t
 tailleclef(uint32_t nb)
 {
@@ -165,29 +165,15 @@ tailleclef(uint32_t nb)
 static Case *
 nouvclef(uint32_t nb)
 {
-	size_t taille = tailleclef(nb);
-	void *m = mmap(nullptr, taille + ENORME, PROT_READ | PROT_WRITE,
-	    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-	if (m == MAP_FAILED)
-		ManqueMemoire();
-	// Trim the mapping to an aligned run of taille bytes.
-	uintptr_t debut = reinterpret_cast<uintptr_t>(m);
-	uintptr_t aligne = (debut + ENORME - 1) & ~(ENORME - 1);
-	if (aligne > debut)
-		munmap(m, aligne - debut);
-	if (debut + ENORME > aligne)
-		munmap(reinterpret_cast<void *>(aligne + taille), debut + ENORME - aligne);
-	madvise(reinterpret_cast<void *>(aligne), taille, MADV_HUGEPAGE);
 	masque = nb - 1;
-	return reinterpret_cast<Case *>(aligne);
+	return static_cast<Case *>(PrendPages(tailleclef(nb)));
 }
 
 // Releases the index.
 static void
 libereclef()
 {
-	munmap(clef, tailleclef(masque + 1));
+	RendPages(clef, tailleclef(masque + 1));
 	clef = nullptr;
 }
 
@@ -213,7 +199,7 @@ agrandit()
 		if ((j + 1) % parpage == 0)
 			madvise(&ancien[j + 1 - parpage], ENORME, MADV_DONTNEED);
 	}
-	munmap(ancien, tailleclef(nb));
+	RendPages(ancien, tailleclef(nb));
 }
 
 // Hands the counts kept in the index over to their articles.
@@ -342,7 +328,7 @@ struct Lot {
 	unsigned char octets[TAILLELOT];
 };
 
-static Lot lots[NBLOTS];
+static Lot *lots;		// NBLOTS lots, in one zone for the pass
 static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
 // Signalled when a lot is filled, or when the lots waiting fall to half of
 // them. Only one thread can be waiting at a time: the reader when every
@@ -810,6 +796,7 @@ SegmText(const char *pn, const unsigned char *delim)
 	n = -1;
 	Trace("\nD\351limiteurs : %s\n", delim);
 
+	lots = static_cast<Lot *>(PrendPages(sizeof(Lot) * NBLOTS));
 	remplis = vides = 0;
 	fini = false;
 	courant = &lots[0];
@@ -820,6 +807,8 @@ SegmText(const char *pn, const unsigned char *delim)
 		Abandon(pn, strerror(e));
 	consomme();
 	pthread_join(t, nullptr);
+	RendPages(lots, sizeof(Lot) * NBLOTS);
+	lots = nullptr;
 	if (fp->err != 0) {
 		int e = fp->err;
 		Trace("\nErreur de lecture du fichier %s !", pn);

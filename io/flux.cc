@@ -14,8 +14,8 @@
 
 #include "io/trace.h"
 
-// Big blocks for the corpus and the code files, small ones for the log.
-static const size_t BLOC = 1 << 18;
+// Big blocks (FLBLOC) for the corpus and the code files, small ones for
+// the log.
 static const size_t BLOCLOG = 1 << 12;
 
 // Writing streams that own a temporary file, for flabandon. The program
@@ -106,7 +106,7 @@ flopen(const char *nom, const char *mode)
 			errno = EISDIR;
 			return nullptr;
 		}
-		return nouveau(fd, nom, mode[1] != 'b', false, BLOC);
+		return nouveau(fd, nom, mode[1] != 'b', false, FLBLOC);
 	}
 	if (mode[0] == 'a') {
 		fd = open(nom, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -127,7 +127,7 @@ flopen(const char *nom, const char *mode)
 			fd = open(nom, O_WRONLY | O_TRUNC | O_CLOEXEC);
 			if (fd < 0)
 				return nullptr;
-			return nouveau(fd, nom, texte, true, BLOC);
+			return nouveau(fd, nom, texte, true, FLBLOC);
 		}
 	}
 	// The signals that run flabandon wait until the temporary file is
@@ -143,7 +143,7 @@ flopen(const char *nom, const char *mode)
 	fd = ouvretmp(nom, &tmp);
 	Flux *f = nullptr;
 	if (fd >= 0) {
-		f = nouveau(fd, nom, texte, true, BLOC);
+		f = nouveau(fd, nom, texte, true, FLBLOC);
 		f->tmp = tmp;
 		retient(f);
 	}
@@ -185,6 +185,23 @@ replie(Flux *f, size_t n, bool fin)
 	return j;
 }
 
+// Reads up to n bytes of the file into p with one read. Returns the count,
+// 0 at the end of the data; an error is kept in `err` and read as the end.
+static size_t
+lit(Flux *f, unsigned char *p, size_t n)
+{
+	ssize_t r;
+
+	do
+		r = read(f->fd, p, n);
+	while (r < 0 && errno == EINTR);
+	if (r < 0) {
+		f->err = errno;
+		r = 0;
+	}
+	return static_cast<size_t>(r);
+}
+
 int
 flfill(Flux *f)
 {
@@ -197,14 +214,7 @@ flfill(Flux *f)
 			f->cr = false;
 			debut = 1;
 		}
-		ssize_t r;
-		do
-			r = read(f->fd, f->buf + debut, f->cap - debut);
-		while (r < 0 && errno == EINTR);
-		if (r < 0) {
-			f->err = errno;
-			r = 0;
-		}
+		size_t r = lit(f, f->buf + debut, f->cap - debut);
 		size_t n = debut + r;
 		if (n == 0) {
 			f->eof = true;
@@ -229,6 +239,17 @@ flread(Flux *f, void *p, size_t n)
 
 	while (lu < n) {
 		if (f->pos == f->len) {
+			// A binary stream reads a request of a whole buffer or more
+			// straight into place rather than through the buffer.
+			if (!f->texte && n - lu >= f->cap && !f->eof) {
+				size_t r = lit(f, d + lu, n - lu);
+				if (r == 0) {
+					f->eof = true;
+					break;
+				}
+				lu += r;
+				continue;
+			}
 			if (flfill(f) == EOF)
 				break;
 			f->pos = 0;
@@ -243,12 +264,10 @@ flread(Flux *f, void *p, size_t n)
 	return lu;
 }
 
-void
-flflush(Flux *f)
+// Writes p[0..n) to the file; a failure ends the run.
+static void
+ecrit(Flux *f, const unsigned char *p, size_t n)
 {
-	const unsigned char *p = f->buf;
-	size_t n = f->len;
-
 	while (n > 0) {
 		ssize_t w = write(f->fd, p, n);
 		if (w < 0 && errno == EINTR)
@@ -258,6 +277,12 @@ flflush(Flux *f)
 		p += w;
 		n -= w;
 	}
+}
+
+void
+flflush(Flux *f)
+{
+	ecrit(f, f->buf, f->len);
 	f->len = 0;
 }
 
@@ -266,6 +291,13 @@ flwrite(Flux *f, const void *data, size_t n)
 {
 	const unsigned char *p = static_cast<const unsigned char *>(data);
 
+	// A binary stream writes a whole buffer or more straight from the
+	// caller's memory.
+	if (!f->texte && n >= f->cap) {
+		flflush(f);
+		ecrit(f, p, n);
+		return;
+	}
 	while (n > 0) {
 		if (f->cap - f->len < 3)
 			flflush(f);

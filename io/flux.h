@@ -71,6 +71,11 @@ inline bool fleof(const Flux *f)
 	return f->eof;
 }
 
+// The buffer size of the streams of the corpus and the code files. A
+// binary stream moves a flread or flwrite of that many bytes or more
+// straight between the file and the caller's memory.
+const size_t FLBLOC = 1 << 18;
+
 // Reads up to n bytes into p. Returns the number read: fewer than n only
 // at the end of the data or on a read error (then `err` is set).
 size_t flread(Flux *f, void *p, size_t n);

@@ -7,10 +7,10 @@
 #include "order/travdic.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "io/trace.h"
 
 // One bucket of the alphabetical sort, per folded first byte.
@@ -39,28 +39,38 @@ struct Cle {
 	Article *a;
 };
 
-// Returns a table of count keys, entry i of entries with key cle(entry i).
+// The key table, one zone that serves every sort, kept until TravDico
+// ends: the alphabetical sort sorts each bucket apart, and a table taken
+// for each would cost its pages each time.
+static Cle *tcles;
+static size_t capcles;		// entries tcles can hold
+
+// Returns the key table, filled with count keys: entry i of entries with
+// key cle(entry i).
 static Cle *
 cles(Article **entries, int32_t count, uint64_t (*cle)(const Article *))
 {
-	Cle *t = static_cast<Cle *>(malloc(sizeof *t * (count > 0 ? count : 1)));
-
-	if (t == nullptr)
-		ManqueMemoire();
-	for (int32_t i = 0; i < count; i++) {
-		t[i].k = cle(entries[i]);
-		t[i].a = entries[i];
+	size_t nb = static_cast<size_t>(count);
+	if (nb > capcles) {
+		if (tcles != nullptr)
+			RendPages(tcles, sizeof(Cle) * capcles);
+		const size_t parpage = ENORME / sizeof(Cle);
+		capcles = (nb + parpage - 1) / parpage * parpage;
+		tcles = static_cast<Cle *>(PrendPages(sizeof(Cle) * capcles));
 	}
-	return t;
+	for (size_t i = 0; i < nb; i++) {
+		tcles[i].k = cle(entries[i]);
+		tcles[i].a = entries[i];
+	}
+	return tcles;
 }
 
-// Puts the sorted entries back and releases the table.
+// Puts the sorted entries back.
 static void
-remet(Article **entries, int32_t count, Cle *t)
+remet(Article **entries, int32_t count, const Cle *t)
 {
 	for (int32_t i = 0; i < count; i++)
 		entries[i] = t[i].a;
-	free(t);
 }
 
 // The first 8 bytes of the text, zeros past its end, as a big-endian
@@ -169,5 +179,9 @@ TravDico()
 	fmax = n >= 0 ? list1[0]->freq : 0;
 	for (int32_t i = 0; i <= n; i++)
 		list1[i]->rang = i;
+	if (tcles != nullptr)
+		RendPages(tcles, sizeof(Cle) * capcles);
+	tcles = nullptr;
+	capcles = 0;
 	Trace("\n--  Fin Travail Dictionnaire              ");
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "io/flux.h"
 #include "io/trace.h"
 
@@ -124,22 +125,28 @@ EcriDicNum(const char *bn)
 void
 EcriTexNum(const char *bn)
 {
-	static unsigned char bloc[1 << 16];
-
 	ftnum = cree("xxxx.txn", "rb");
 	char *nom = nomfic(bn, ".num");
 	ftnum2 = cree(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
 	// The ranks by code, in a table of their own: a fifth the size of
 	// the articles, it stays in the cache where the articles would not.
-	int32_t *rangs = static_cast<int32_t *>(malloc(sizeof *rangs * (nbart + 1)));
-	if (rangs == nullptr)
-		ManqueMemoire();
-	for (int32_t c = 0; c <= nbart; c++)
+	// Entry nbart + 1 serves the special codes, whose value is kept: the
+	// loop then picks each result without a branch, since the special
+	// codes fall among the others in no pattern a branch could learn.
+	// One zone holds them behind the block of codes at hand, which is as
+	// large as a stream buffer: the codes then go from the file into the
+	// block and back out without a copy through the streams.
+	uint32_t der = static_cast<uint32_t>(nbart + 1);
+	size_t taille = FLBLOC + sizeof(int32_t) * (static_cast<size_t>(der) + 1);
+	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(taille));
+	int32_t *rangs = reinterpret_cast<int32_t *>(bloc + FLBLOC);
+	for (uint32_t c = 0; c < der; c++)
 		rangs[c] = ptrzon2[c].rang;
+	rangs[der] = 0;
 	for (int64_t reste = static_cast<int64_t>(nbitem2) * 4; reste > 0; ) {
-		size_t k = reste < static_cast<int64_t>(sizeof bloc) ?
-		    static_cast<size_t>(reste) : sizeof bloc;
+		size_t k = reste < static_cast<int64_t>(FLBLOC) ?
+		    static_cast<size_t>(reste) : FLBLOC;
 		if (flread(ftnum, bloc, k) != k) {
 			int e = ftnum->err;
 			Trace("\n\"%s\": ne peut etre lu\n", "xxxx.txn");
@@ -147,14 +154,15 @@ EcriTexNum(const char *bn)
 			    "fewer codes than the segmentation wrote");
 		}
 		for (size_t i = 0; i < k; i += 4) {
-			int32_t c = DecodeFixed32(bloc + i);
-			if (c >= 0 && c <= nbart)
-				EncodeFixed32(bloc + i, rangs[c]);
+			uint32_t c = static_cast<uint32_t>(DecodeFixed32(bloc + i));
+			uint32_t article = -static_cast<uint32_t>(c < der);
+			uint32_t r = static_cast<uint32_t>(rangs[c < der ? c : der]);
+			EncodeFixed32(bloc + i, static_cast<int32_t>((r & article) | (c & ~article)));
 		}
 		flwrite(ftnum2, bloc, k);
 		reste -= k;
 	}
-	free(rangs);
+	RendPages(bloc, taille);
 	flclose(ftnum);
 	ftnum = nullptr;
 	flclose(ftnum2);

@@ -71,11 +71,14 @@ TEST(Flux, TextReadFoldsAcrossBlocks)
 	}
 }
 
+// A binary read of a buffer or more goes past the buffer: after the bytes
+// the buffer holds, the rest comes straight from the file, then the tail
+// through the buffer again.
 TEST(Flux, PushBackAndBlockReads)
 {
 	TempDir d;
 	std::string data;
-	for (int i = 0; i < 300000; i++)
+	for (int i = 0; i < 600000; i++)
 		data.push_back(static_cast<char>(i * 7));
 	WriteFile(d / "f", data);
 
@@ -110,12 +113,15 @@ TEST(Flux, TextWriteTurnsLfIntoCrLf)
 	flclose(f);
 	EXPECT_EQ(ReadFile(d / "t"), "\351t\351|42\r\nx\r\r\n\r\n" + want);
 
+	// A binary write of a buffer or more goes out after the bytes
+	// waiting, and before those that follow.
 	f = flopen((d / "b").c_str(), "wb");
 	ASSERT_NE(f, nullptr);
 	flwrite(f, "a\nb", 3);
+	flwrite(f, big.data(), big.size());
 	flput32(f, -2);
 	flclose(f);
-	EXPECT_EQ(ReadFile(d / "b"), std::string("a\nb\xfe\xff\xff\xff", 7));
+	EXPECT_EQ(ReadFile(d / "b"), "a\nb" + big + std::string("\xfe\xff\xff\xff", 4));
 }
 
 TEST(Flux, WriteReplacesTheFileOnlyAtClose)
