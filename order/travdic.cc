@@ -89,25 +89,30 @@ debut(const Article *a)
 	return k;
 }
 
-static bool
-avant(const Cle &x, const Cle &y)
-{
-	if (x.k != y.k)
-		return x.k < y.k;
-	// The same first 8 bytes. A text shorter than that would make the
-	// two texts equal, which no two texts of a section are.
-	if ((x.k & 0xFF) == 0)
-		return false;
-	return strcmp(reinterpret_cast<const char *>(x.a->chaine + 8),
-	    reinterpret_cast<const char *>(y.a->chaine + 8)) < 0;
-}
+// The comparisons are function objects rather than functions: std::sort
+// then inlines them, where it would call a function through a pointer
+// for each of its millions of comparisons.
+struct Avant {
+	bool operator()(const Cle &x, const Cle &y) const
+	{
+		if (x.k != y.k)
+			return x.k < y.k;
+		// The same first 8 bytes. A text shorter than that would
+		// make the two texts equal, which no two texts of a section
+		// are.
+		if ((x.k & 0xFF) == 0)
+			return false;
+		return strcmp(reinterpret_cast<const char *>(x.a->chaine + 8),
+		    reinterpret_cast<const char *>(y.a->chaine + 8)) < 0;
+	}
+};
 
 void
 Tri5(Article **entries, int32_t count)
 {
 	Cle *t = cles(entries, count, debut);
 
-	std::sort(t, t + count, avant);
+	std::sort(t, t + count, Avant());
 	remet(entries, count, t);
 }
 
@@ -144,19 +149,51 @@ frequence(const Article *a)
 	    static_cast<uint32_t>(a->ralpha);
 }
 
-static bool
-moindre(const Cle &x, const Cle &y)
-{
-	return x.k < y.k;
-}
+struct Moindre {
+	bool operator()(const Cle &x, const Cle &y) const
+	{
+		return x.k < y.k;
+	}
+};
+
+// Nearly every form is seen fewer than RARE times. Those are placed by
+// counting, in their order of entry, which is that of ralpha: a sort by
+// comparison would mispredict a branch on about every other comparison.
+// The few forms seen more often are sorted by key.
+static const int32_t RARE = 4096;
 
 void
 sorth(Article **entries, int32_t count)
 {
+	static int32_t place[RARE];	// next position of each low frequency
 	Cle *t = cles(entries, count, frequence);
+	int32_t hauts = 0;
 
-	std::sort(t, t + count, moindre);
-	remet(entries, count, t);
+	memset(place, 0, sizeof place);
+	for (int32_t i = 0; i < count; i++) {
+		int32_t f = entries[i]->freq;
+		if (f < RARE)
+			place[f]++;
+		else
+			hauts++;
+	}
+	for (int32_t f = RARE - 1, pos = hauts; f >= 0; f--) {
+		int32_t nb = place[f];
+		place[f] = pos;
+		pos += nb;
+	}
+	// The frequent forms gather at the head of the key table, behind
+	// the entries already read.
+	int32_t h = 0;
+	for (int32_t i = 0; i < count; i++) {
+		int32_t f = INT32_MAX - static_cast<int32_t>(t[i].k >> 32);
+		if (f < RARE)
+			entries[place[f]++] = t[i].a;
+		else
+			t[h++] = t[i];
+	}
+	std::sort(t, t + hauts, Moindre());
+	remet(entries, hauts, t);
 	Trace("\n--  Tri lexicom. de %7ld formes ", (long)nbf);
 }
 

@@ -25,7 +25,8 @@ void TriAlphaMorc(int32_t start, int32_t length);
 void Tri5(Article **entries, int32_t count);
 
 // Sorts count entries by descending freq, equal freq by ascending ralpha,
-// then writes its trace line.
+// then writes its trace line. Requires the entries in ascending ralpha, as
+// TravDico numbers them just before. Every freq is at least 0.
 void sorth(Article **entries, int32_t count);
 
 // The whole ordering: alphabetical sorts, ralpha, frequency sort, fmax,

@@ -146,6 +146,18 @@ TEST_F(Order, RankingOrdersFormsByFrequencyThenAlphabet)
 	EXPECT_EQ(debcatg, 5);
 }
 
+TEST_F(Order, RankingAcrossCountedAndSortedFrequencies)
+{
+	// The ranking places low frequencies by counting and sorts high ones:
+	// ties on both sides of the 4096 boundary, created out of order.
+	Store({ { "k", 4096 }, { "b", 4095 }, { "j", 70000 }, { "a", 4096 }, { "h", 1 },
+	    { "c", 4097 }, { "d", 4095 }, { "e", 70000 }, { "g", 1 } });
+	Sections(9, 0, 0, 0);
+	TravDico();
+	EXPECT_EQ(Section(0, 9), (Texts{ "e", "j", "c", "a", "k", "b", "d", "g", "h" }));
+	EXPECT_EQ(fmax, 70000);
+}
+
 TEST_F(Order, RankingSortsEverySectionButPunctuationAndMovesOnlyForms)
 {
 	// Forms with ties in creation order unlike the alphabet, punctuation
