@@ -418,15 +418,17 @@ blancs(const unsigned char *p, const unsigned char *fin)
 }
 
 // Most words of a text are short and lie whole in the buffer. The reader
-// takes a run of such words, and of the blanks between them, straight into
-// its lot: each word of fewer than RAPIDE bytes eight bytes at a time,
-// classed, copied and hashed at once, without a trip through ITEM, and
-// the cursors kept in locals for the length of the run. Returns the number
-// of words read; getitems reads the item that ends the run.
+// takes a run of such words, and of the blanks, line breaks and signs
+// between them, straight into its lot: each word of fewer than RAPIDE
+// bytes eight bytes at a time, classed, copied and hashed at once, without
+// a trip through ITEM, and the cursors kept in locals for the length of
+// the run. Counts each sign b in signes[b]. Returns the number of words
+// read; getitems reads the item that ends the run: a key, a long word, or
+// any item near the end of the buffer.
 static const size_t RAPIDE = 48;
 
 static int64_t
-lesmots()
+lesmots(int64_t signes[256])
 {
 	const unsigned char *p = fp->buf + fp->pos;
 	const unsigned char *fin = fp->buf + fp->len;
@@ -441,6 +443,22 @@ lesmots()
 			courant->len = d - courant->octets;
 			passe();
 			d = courant->octets;
+		}
+		// Past the blanks, a byte that is not a word character is a line
+		// break, a sign or the opening of a key.
+		unsigned char c = *p;
+		if (type2[c] != '1') {
+			if (c == '<')
+				break;
+			int32_t code = cdligne;
+			if (c != '\n') {
+				signes[c]++;
+				code = LIMD1 - c;
+			}
+			memcpy(d, &code, 4);
+			d += 4;
+			p++;
+			continue;
 		}
 		uint64_t h = '0' * K1;
 		size_t t, k = 0;
@@ -457,7 +475,7 @@ lesmots()
 			if (k < 8)
 				break;
 		}
-		if (t == RAPIDE || t + k == 0)
+		if (t == RAPIDE)
 			break;
 		size_t l = t + k + 2;
 		int32_t v = -static_cast<int32_t>(l);
@@ -598,7 +616,7 @@ segmente()
 		// straight into the lot. Blanks already buffered are passed
 		// over rather than read as items one by one.
 		if (nbetiq <= 1)
-			mots += lesmots();
+			mots += lesmots(signes);
 		fp->pos = blancs(fp->buf + fp->pos, fp->buf + fp->len) - fp->buf;
 		getitems();
 		unsigned char c = ITEM[1];

@@ -253,6 +253,48 @@ TEST(Run, WordsReadEveryWay)
 	    { items, 9, reps * 10 + 3, 10, reps + 1, 0, 0, 0, 0 }, dic, num);
 }
 
+// A short text is read byte by byte; the same text repeated fills whole
+// buffers, whose runs of words, signs and line breaks are read by blocks.
+// Both readings must agree: repeated R times, the text gives its own codes
+// R times over, and each count multiplied by R, which keeps every order.
+TEST(Run, BlockReadingAgreesWithByteReading)
+{
+	const std::string texts[] = {
+		"le chien, le chat.\n",
+		"Il dit: \"non!\" puis\tpartit... (vite)\r\n",
+		"<auteur=hugo> un >deux< t=x> fin\n",
+		"a\001b\177 c\351\350 d'e(f)g;;\n",
+		"mot\rmot2 \r\n\r\n",
+		std::string(70, 'x') + " y " + std::string(47, 'z') + "\n",
+		"  \t x\n",
+	};
+	const std::string delims = ".,;:!?()\"'\n";
+	for (const std::string &text : texts) {
+		TempDir one, many;
+		ASSERT_EQ(RunCorpus(one, text, delims).status, 0);
+		const size_t reps = 300000 / text.size() + 1;
+		std::string corpus;
+		for (size_t k = 0; k < reps; k++)
+			corpus += text;
+		ASSERT_EQ(RunCorpus(many, corpus, delims).status, 0);
+
+		std::string num, codes = ReadFile(one / "c.num");
+		for (size_t k = 0; k < reps; k++)
+			num += codes;
+		EXPECT_TRUE(ReadFile(many / "c.num") == num) << testing::PrintToString(text);
+
+		// " %-7ld %7ld  %s": the count fills columns 1 to 7.
+		std::string dic, lines = ReadFile(one / "c.dic");
+		for (size_t at = 0, eol; at < lines.size(); at = eol + 2) {
+			eol = lines.find("\r\n", at);
+			std::string count = std::to_string(std::stol(lines.substr(at + 1, 7)) * reps);
+			count.resize(7, ' ');
+			dic += " " + count + lines.substr(at + 8, eol + 2 - (at + 8));
+		}
+		EXPECT_EQ(ReadFile(many / "c.dic"), dic) << testing::PrintToString(text);
+	}
+}
+
 // CR LF is one line break, a lone CR only ends a word; the delimiter
 // file's own CR LF does not add CR to the set.
 TEST(Run, LineEnds)
