@@ -3,11 +3,52 @@
 #include "core/pages.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/mman.h>
 
 #include "io/trace.h"
+
+// AddressSanitizer checks heap blocks, not mappings: under it the zones
+// come from the heap, exact to the byte, so that every access to the
+// tables stays checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define SOUS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOUS_ASAN 1
+#endif
+#endif
+
+#ifdef SOUS_ASAN
+
+void *
+PrendPages(size_t taille)
+{
+	void *p = calloc(1, taille > 0 ? taille : 1);
+	if (p == nullptr)
+		ManqueMemoire();
+	return p;
+}
+
+void
+RendPages(void *p, size_t)
+{
+	free(p);
+}
+
+void *
+AgranditPages(void *p, size_t ancien, size_t taille)
+{
+	unsigned char *q = static_cast<unsigned char *>(realloc(p, taille > 0 ? taille : 1));
+	if (q == nullptr)
+		ManqueMemoire();
+	memset(q + ancien, 0, taille - ancien);
+	return q;
+}
+
+#else
 
 // The bytes mapped for a zone of taille bytes.
 static size_t
@@ -60,3 +101,5 @@ AgranditPages(void *p, size_t ancien, size_t taille)
 	madvise(q, t, MADV_HUGEPAGE);
 	return q;
 }
+
+#endif
