@@ -1,54 +1,20 @@
 // Large tables in huge pages: see pages.h.
+//
+// Under AddressSanitizer, which checks heap blocks but not mappings, the
+// bytes of a zone past the table it holds are poisoned, so that reading or
+// writing past the end of a table is reported; past the zone itself, and
+// in a zone released, nothing is mapped. The poisoning calls do nothing in
+// other builds.
 
 #include "core/pages.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include "io/trace.h"
-
-// AddressSanitizer checks heap blocks, not mappings: under it the zones
-// come from the heap, exact to the byte, so that every access to the
-// tables stays checked.
-#if defined(__SANITIZE_ADDRESS__)
-#define SOUS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOUS_ASAN 1
-#endif
-#endif
-
-#ifdef SOUS_ASAN
-
-void *
-PrendPages(size_t taille)
-{
-	void *p = calloc(1, taille > 0 ? taille : 1);
-	if (p == nullptr)
-		ManqueMemoire();
-	return p;
-}
-
-void
-RendPages(void *p, size_t)
-{
-	free(p);
-}
-
-void *
-AgranditPages(void *p, size_t ancien, size_t taille)
-{
-	unsigned char *q = static_cast<unsigned char *>(realloc(p, taille > 0 ? taille : 1));
-	if (q == nullptr)
-		ManqueMemoire();
-	memset(q + ancien, 0, taille - ancien);
-	return q;
-}
-
-#else
 
 // The bytes mapped for a zone of taille bytes.
 static size_t
@@ -76,30 +42,38 @@ PrendPages(size_t taille)
 		munmap(m, aligne - debut);
 	munmap(reinterpret_cast<void *>(aligne + t), debut + ENORME - aligne);
 	madvise(reinterpret_cast<void *>(aligne), t, MADV_HUGEPAGE);
+	ASAN_POISON_MEMORY_REGION(reinterpret_cast<void *>(aligne + taille), t - taille);
 	return reinterpret_cast<void *>(aligne);
 }
 
 void
 RendPages(void *p, size_t taille)
 {
-	munmap(p, arrondi(taille));
+	size_t t = arrondi(taille);
+
+	// The addresses may serve again, for a mapping or a heap block.
+	ASAN_UNPOISON_MEMORY_REGION(p, t);
+	munmap(p, t);
 }
 
 void *
 AgranditPages(void *p, size_t ancien, size_t taille)
 {
 	size_t a = arrondi(ancien), t = arrondi(taille);
-	if (t == a)
-		return p;
-	// mremap moves the pages of p to the head of a fresh aligned zone,
-	// replacing its own mapping there, and maps zeros behind them.
-	void *q = PrendPages(taille);
-	if (mremap(p, a, t, MREMAP_MAYMOVE | MREMAP_FIXED, q) == MAP_FAILED) {
-		memcpy(q, p, ancien);
-		RendPages(p, ancien);
+	void *q = p;
+
+	ASAN_UNPOISON_MEMORY_REGION(p, a);
+	if (t != a) {
+		// mremap moves the pages of p to the head of a fresh aligned
+		// zone, replacing its own mapping there, and maps zeros behind
+		// them.
+		q = PrendPages(taille);
+		if (mremap(p, a, t, MREMAP_MAYMOVE | MREMAP_FIXED, q) == MAP_FAILED) {
+			memcpy(q, p, ancien);
+			RendPages(p, ancien);
+		}
+		madvise(q, t, MADV_HUGEPAGE);
 	}
-	madvise(q, t, MADV_HUGEPAGE);
+	ASAN_POISON_MEMORY_REGION(static_cast<unsigned char *>(q) + taille, t - taille);
 	return q;
 }
-
-#endif

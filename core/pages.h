@@ -8,10 +8,8 @@
 // page: a table of a few megabytes would cost milliseconds before it held
 // anything. A huge page comes in with one such trap. A zone starts as
 // zeros, and pages never touched take no memory.
-//
-// Under AddressSanitizer a zone is a heap block of exactly the bytes asked
-// for, neither aligned nor in huge pages, so that the sanitizer checks
-// every access to it. Nothing may rely on the alignment for correctness.
+// Under AddressSanitizer the bytes of a zone past those asked for may not
+// be touched.
 
 #ifndef SEGM_CORE_PAGES_H
 #define SEGM_CORE_PAGES_H
