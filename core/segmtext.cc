@@ -151,7 +151,7 @@ place(const unsigned char *s, size_t l, uint32_t h)
 // empty slots, and is never smaller than a huge page. Its look-ups land
 // anywhere in it: with small pages most of them would miss the TLB as
 // well as the cache.
-static const uint32_t MINCLEF = ENORME / sizeof(Case);	// slots at the start
+static const uint32_t PARPAGE = ENORME / sizeof(Case);	// slots in a huge page
 
 // Bytes of an index of nb slots.
 static size_t
@@ -161,7 +161,7 @@ tailleclef(uint32_t nb)
 }
 
 // Returns an index of nb empty slots, nb a power of two no smaller than
-// MINCLEF, and sets masque.
+// PARPAGE, and sets masque.
 static Case *
 nouvclef(uint32_t nb)
 {
@@ -186,7 +186,6 @@ agrandit()
 {
 	Case *ancien = clef;
 	uint32_t nb = masque + 1;
-	const uint32_t parpage = ENORME / sizeof(Case);
 
 	clef = nouvclef(nb * 2);
 	for (uint32_t j = 0; j < nb; j++) {
@@ -196,8 +195,8 @@ agrandit()
 				i = (i + 1) & masque;
 			clef[i] = ancien[j];
 		}
-		if ((j + 1) % parpage == 0)
-			madvise(&ancien[j + 1 - parpage], ENORME, MADV_DONTNEED);
+		if ((j + 1) % PARPAGE == 0)
+			madvise(&ancien[j + 1 - PARPAGE], ENORME, MADV_DONTNEED);
 	}
 	RendPages(ancien, tailleclef(nb));
 }
@@ -797,7 +796,7 @@ SegmText(const char *pn, const unsigned char *delim)
 	LIMD1 = LIMD - 1;
 	LIMD2 = LIMD - 258;
 	cdligne = LIMD2;
-	clef = nouvclef(MINCLEF);
+	clef = nouvclef(PARPAGE);
 
 	if ((fp = flopen(pn, "r")) == nullptr) {
 		int e = errno;

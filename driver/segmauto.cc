@@ -147,7 +147,7 @@ main(int argc, char **argv)
 	}
 
 	int reste = argc - i;
-	for (int sig : { SIGHUP, SIGINT, SIGTERM })
+	for (int sig : FLARRETS)
 		signal(sig, interrompu);
 	if (check && reste >= 1) {
 		verrouille();

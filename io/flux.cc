@@ -135,9 +135,8 @@ flopen(const char *nom, const char *mode)
 	// leave it behind.
 	sigset_t arret, avant;
 	sigemptyset(&arret);
-	sigaddset(&arret, SIGHUP);
-	sigaddset(&arret, SIGINT);
-	sigaddset(&arret, SIGTERM);
+	for (int sig : FLARRETS)
+		sigaddset(&arret, sig);
 	pthread_sigmask(SIG_BLOCK, &arret, &avant);
 	char *tmp;
 	fd = ouvretmp(nom, &tmp);

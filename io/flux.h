@@ -22,6 +22,7 @@
 #define SEGM_IO_FLUX_H
 
 #include <cstdarg>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,10 +104,14 @@ void flvprintf(Flux *f, const char *fmt, va_list ap) __attribute__((format(print
 // temporary file renamed over the final name; any failure is fatal.
 void flclose(Flux *f);
 
+// The signals that stop a run: their handler may call flabandon, since
+// flopen holds them back while it creates a temporary file and registers
+// it.
+constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
+
 // Removes the temporary files of every stream still open for writing.
-// Called on the way out of a failed run, and safe to call from a handler
-// of SIGHUP, SIGINT or SIGTERM: flopen holds those signals back while it
-// creates a temporary file and registers it.
+// Called on the way out of a failed run, and from the handler of the
+// FLARRETS signals.
 void flabandon();
 
 #endif

@@ -45,6 +45,16 @@ struct Cle {
 static Cle *tcles;
 static size_t capcles;		// entries tcles can hold
 
+// Releases the key table.
+static void
+lachecles()
+{
+	if (tcles != nullptr)
+		RendPages(tcles, sizeof(Cle) * capcles);
+	tcles = nullptr;
+	capcles = 0;
+}
+
 // Returns the key table, filled with count keys: entry i of entries with
 // key cle(entry i).
 static Cle *
@@ -52,8 +62,7 @@ cles(Article **entries, int32_t count, uint64_t (*cle)(const Article *))
 {
 	size_t nb = static_cast<size_t>(count);
 	if (nb > capcles) {
-		if (tcles != nullptr)
-			RendPages(tcles, sizeof(Cle) * capcles);
+		lachecles();
 		const size_t parpage = ENORME / sizeof(Cle);
 		capcles = (nb + parpage - 1) / parpage * parpage;
 		tcles = static_cast<Cle *>(PrendPages(sizeof(Cle) * capcles));
@@ -149,6 +158,13 @@ frequence(const Article *a)
 	    static_cast<uint32_t>(a->ralpha);
 }
 
+// The freq held in a key made by frequence.
+static int32_t
+freqcle(const Cle &c)
+{
+	return INT32_MAX - static_cast<int32_t>(c.k >> 32);
+}
+
 struct Moindre {
 	bool operator()(const Cle &x, const Cle &y) const
 	{
@@ -171,7 +187,7 @@ sorth(Article **entries, int32_t count)
 
 	memset(place, 0, sizeof place);
 	for (int32_t i = 0; i < count; i++) {
-		int32_t f = entries[i]->freq;
+		int32_t f = freqcle(t[i]);
 		if (f < RARE)
 			place[f]++;
 		else
@@ -186,7 +202,7 @@ sorth(Article **entries, int32_t count)
 	// the entries already read.
 	int32_t h = 0;
 	for (int32_t i = 0; i < count; i++) {
-		int32_t f = INT32_MAX - static_cast<int32_t>(t[i].k >> 32);
+		int32_t f = freqcle(t[i]);
 		if (f < RARE)
 			entries[place[f]++] = t[i].a;
 		else
@@ -216,9 +232,6 @@ TravDico()
 	fmax = n >= 0 ? list1[0]->freq : 0;
 	for (int32_t i = 0; i <= n; i++)
 		list1[i]->rang = i;
-	if (tcles != nullptr)
-		RendPages(tcles, sizeof(Cle) * capcles);
-	tcles = nullptr;
-	capcles = 0;
+	lachecles();
 	Trace("\n--  Fin Travail Dictionnaire              ");
 }
