@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string kUsage = " NomFichierASegmenter NomDuFichierDesD\351limiteurs\n";
-
 // --alp adds NAME.alp and three trace lines right after the end of the
 // result files; everything else is as in the same run without it.
 TEST(Alp, Listing)
@@ -170,7 +168,8 @@ TEST(CommandLine, HelpAndVersion)
 	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{});
 }
 
-// Refused command lines print the usage line and touch no file.
+// Command lines without both paths, or with a bad option, print the usage
+// line and touch no file.
 TEST(CommandLine, Refused)
 {
 	const std::string usage = kSegmauto + kUsage;
@@ -179,6 +178,8 @@ TEST(CommandLine, Refused)
 		std::string out, err;
 	};
 	const Case cases[] = {
+		{ {}, usage, "" },
+		{ { "c.txt" }, usage, "" },
 		{ { "--bogus", "c.txt", "d.txt" }, "", "segmauto: unknown option --bogus\n" + usage },
 		{ { "-c.txt", "d.txt" }, "", "segmauto: unknown option -c.txt\n" + usage },
 		{ { "--alp", "c.txt" }, usage, "" },
@@ -187,7 +188,10 @@ TEST(CommandLine, Refused)
 		{ { "--", "c.txt" }, usage, "" },
 	};
 	for (const Case &c : cases) {
-		SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+		std::string line;
+		for (const std::string &a : c.args)
+			line += " " + a;
+		SCOPED_TRACE(line);
 		TempDir d;
 		WriteFile(d / "c.txt", "mot\n");
 		WriteFile(d / "d.txt", ",.\n");

@@ -12,24 +12,6 @@
 
 namespace {
 
-// Code of a line break in .num and xxxx.txn; 4999999 - b for a sign b.
-const int kLine = 4999742;
-
-const std::string kUsage = " NomFichierASegmenter NomDuFichierDesD\351limiteurs\n";
-
-// Text-mode files store each line break as CR LF.
-std::string
-Crlf(const std::string &s)
-{
-	std::string t;
-	for (char c : s) {
-		if (c == '\n')
-			t += '\r';
-		t += c;
-	}
-	return t;
-}
-
 std::string
 Right(long v, size_t width)
 {
@@ -37,21 +19,18 @@ Right(long v, size_t width)
 	return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
 }
 
-// One line of the dictionary: count left-justified in 7 columns, then the
-// alphabetical rank right-justified in 7 columns, then the text.
-std::string
-Dic(long freq, long ralpha, const std::string &text)
-{
-	std::string f = std::to_string(freq);
-	f.resize(f.size() < 7 ? 7 : f.size(), ' ');
-	return Crlf(" " + f + " " + Right(ralpha, 7) + "  " + text + "\n");
-}
-
 // What a run counts: the figures that reach .par and atrace.txt.
+// A counter left out of a test's figures is 0.
 struct Figures {
-	long items;	// codes written (items of the text, as no tags are read)
-	long nbart;	// highest article index
-	long nbo, nbf, fmax, nhap, nbartponct, nbcle, nbctnu;
+	long items = 0;		// codes written (items of the text, as no tags are read)
+	long nbart = 0;		// highest article index
+	long nbo = 0;		// word occurrences
+	long nbf = 0;		// distinct forms
+	long fmax = 0;		// highest form count
+	long nhap = 0;		// forms seen once
+	long nbartponct = 0;	// distinct signs
+	long nbcle = 0;		// distinct key types
+	long nbctnu = 0;	// distinct key contents
 };
 
 // The 34 messages of a successful run, in order, with LF line breaks.
@@ -132,11 +111,11 @@ Par(const std::string &bn, const std::string &delim, const Figures &f)
 	    "\n\n*** Fin de la segmentation du fichier:      " + bn + ".TXT ***");
 }
 
-// Checks everything a successful run leaves in d, the log holding this
-// run alone.
+// Checks the result files and the output of a successful run in d. The
+// trace log has tests of its own (Run.TraceLog, Run.LogAccumulates).
 void
-ExpectRun(const TempDir &d, const Result &r, const std::string &pn, const std::string &bn,
-    const std::string &delim, const Figures &f, const std::string &dic,
+ExpectRun(const TempDir &d, const Result &r, const std::string &bn, const std::string &delim,
+    const Figures &f, const std::string &dic,
     const std::vector<int> &num)
 {
 	EXPECT_EQ(r.status, 0);
@@ -145,41 +124,51 @@ ExpectRun(const TempDir &d, const Result &r, const std::string &pn, const std::s
 	EXPECT_EQ(ReadFile(d / (bn + ".dic")), dic);
 	EXPECT_EQ(ReadFile(d / (bn + ".num")), Codes(num));
 	EXPECT_EQ(ReadFile(d / (bn + ".par")), Par(bn, delim, f));
-	EXPECT_EQ(ReadFile(d / "atrace.txt"), Log(Messages(pn, bn, delim, f)));
 	EXPECT_FALSE(Exists(d / "xxxx.txn"));
 }
 
-// Runs the corpus c.txt with the delimiter file d.txt (",." unless given).
-Result
-RunCorpus(const TempDir &d, const std::string &corpus, const std::string &delims = ",.\n")
-{
-	WriteFile(d / "c.txt", corpus);
-	WriteFile(d / "d.txt", delims);
-	return Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
-}
+// The sentence that every stage is first tried on: three forms, one of
+// them twice, and two signs.
+const std::string kChienChat = "le chien, le chat.\n";
+const Figures kChienChatFigures = { .items = 7, .nbart = 4, .nbo = 4, .nbf = 3, .fmax = 2,
+    .nhap = 2, .nbartponct = 2 };
 
-TEST(Run, WorkedExample)
+TEST(Run, SentenceWithTwoSigns)
 {
 	TempDir d;
-	Result r = RunCorpus(d, "le chien, le chat.\n");
+	Result r = RunCorpus(d, kChienChat);
 	const std::string dic =
 	    " 2             2  le\r\n"
 	    " 1             0  chat\r\n"
 	    " 1             1  chien\r\n"
 	    " 1             3  ,\r\n"
 	    " 1             4  .\r\n";
-	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 }, dic,
+	ExpectRun(d, r, "c", ",.", kChienChatFigures, dic,
 	    { 0, 2, 4999955, 0, 1, 4999953, kLine });
 	EXPECT_EQ(ReadFile(d / "c.num").substr(4, 8), std::string("\x02\0\0\0\x13\x4b\x4c\0", 8));
 	EXPECT_EQ(ListDir(d.path()),
 	    (std::vector<std::string>{ "atrace.txt", "c.dic", "c.num", "c.par", "c.txt", "d.txt" }));
 }
 
+// The log of a run holds its 34 messages, in order, and nothing else.
+TEST(Run, TraceLog)
+{
+	TempDir d;
+	ASSERT_EQ(RunCorpus(d, kChienChat).status, 0);
+	EXPECT_EQ(ReadFile(d / "atrace.txt"), Log(Messages("c.txt", "c", ",.", kChienChatFigures)));
+
+	TempDir e;
+	ASSERT_EQ(RunCorpus(e, "< sec tion = partie deux > mot <a=b=c>\n", "").status, 0);
+	EXPECT_EQ(ReadFile(e / "atrace.txt"), Log(Messages("c.txt", "c", "",
+	    { .items = 6, .nbart = 4, .nbo = 1, .nbf = 1, .fmax = 1, .nhap = 1, .nbcle = 2,
+	      .nbctnu = 2 })));
+}
+
 TEST(Run, EmptyCorpus)
 {
 	TempDir d;
 	Result r = RunCorpus(d, "");
-	ExpectRun(d, r, "c.txt", "c", ",.", { 0, -1, 0, 0, 0, 0, 0, 0, 0 }, "", {});
+	ExpectRun(d, r, "c", ",.", { .nbart = -1 }, "", {});
 }
 
 // Spaces vanish from keys, the first '=' splits, a line break inside a key
@@ -195,7 +184,8 @@ TEST(Run, Keys)
 	    Dic(1, 0, "mot") +
 	    Dic(1, 1, "") + Dic(2, 2, "a") + Dic(1, 3, "section") + Dic(1, 4, "t") +
 	    Dic(1, 5, "") + Dic(1, 6, "a\nb") + Dic(2, 7, "b=c") + Dic(1, 8, "partiedeux");
-	ExpectRun(d, r, "c.txt", "c", ",.", { 13, 8, 1, 1, 1, 1, 0, 4, 4 }, dic,
+	ExpectRun(d, r, "c", ",.", { .items = 13, .nbart = 8, .nbo = 1, .nbf = 1, .fmax = 1,
+	    .nhap = 1, .nbcle = 4, .nbctnu = 4 }, dic,
 	    { 3, 8, 0, 2, 7, kLine, 1, 5, 4, 6, 2, 7, kLine });
 }
 
@@ -209,7 +199,8 @@ TEST(Run, LongWords)
 	    a + " " + b + "b " + c + "cc " + e + "e" + e + "e\n");
 	const std::string dic =
 	    Dic(2, 4, e) + Dic(1, 0, a) + Dic(1, 1, b) + Dic(1, 2, "c") + Dic(1, 3, c);
-	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 4, 6, 5, 2, 4, 0, 0, 0 }, dic,
+	ExpectRun(d, r, "c", ",.", { .items = 7, .nbart = 4, .nbo = 6, .nbf = 5, .fmax = 2,
+	    .nhap = 4 }, dic,
 	    { 1, 2, 4, 3, 0, 0, kLine });
 }
 
@@ -249,7 +240,7 @@ TEST(Run, WordsReadEveryWay)
 	num.insert(num.end(), { 0, 1, 2 });
 	const long items = static_cast<long>(num.size());
 	Result r = RunCorpus(d, corpus);
-	ExpectRun(d, r, "c.txt", "c", ",.",
+	ExpectRun(d, r, "c", ",.",
 	    { items, 9, reps * 10 + 3, 10, reps + 1, 0, 0, 0, 0 }, dic, num);
 }
 
@@ -303,7 +294,8 @@ TEST(Run, LineEnds)
 	Result r = RunCorpus(d, "un\r\ndeux\rtrois,\r\n\r\n", ",.\r\nnot;this\r\n");
 	const std::string dic =
 	    Dic(1, 0, "deux") + Dic(1, 1, "trois") + Dic(1, 2, "un") + Dic(1, 3, ",");
-	ExpectRun(d, r, "c.txt", "c", ",.", { 7, 3, 3, 3, 1, 3, 1, 0, 0 }, dic,
+	ExpectRun(d, r, "c", ",.", { .items = 7, .nbart = 3, .nbo = 3, .nbf = 3, .fmax = 1,
+	    .nhap = 3, .nbartponct = 1 }, dic,
 	    { 2, kLine, 0, 1, 4999955, kLine, kLine });
 }
 
@@ -313,51 +305,45 @@ TEST(Run, MissingDelimiterFile)
 	TempDir d;
 	WriteFile(d / "c.txt", "le chat,\n");
 	Result r = Execute(kSegmauto, { "c.txt", "nope" }, d.path());
-	ExpectRun(d, r, "c.txt", "c", "", { 3, 1, 2, 2, 1, 2, 0, 0, 0 },
+	ExpectRun(d, r, "c", "", { .items = 3, .nbart = 1, .nbo = 2, .nbf = 2, .fmax = 1, .nhap = 2 },
 	    Dic(1, 0, "chat,") + Dic(1, 1, "le"), { 1, 0, kLine });
 }
 
+// A corpus that cannot be opened stops the run after the first ten
+// messages, with no file written and the earlier results and log kept.
 TEST(Run, MissingCorpus)
 {
 	TempDir d;
 	WriteFile(d / "d.txt", ",.\n");
 	WriteFile(d / "atrace.txt", "ancien\r\n");
+	WriteFile(d / "nope.dic", "a\r\n");
+	WriteFile(d / "nope.num", Codes({ 1 }));
+	WriteFile(d / "nope.par", "nope\r\n");
 	Result r = Execute(kSegmauto, { "nope.txt", "d.txt" }, d.path());
 	EXPECT_EQ(r.status, 255);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "segmauto: nope.txt: No such file or directory\n");
-	const Figures none = {};
 	EXPECT_EQ(ReadFile(d / "atrace.txt"),
-	    "ancien\r\n" + Log(Messages("nope.txt", "nope", ",.", none), 10) +
+	    "ancien\r\n" + Log(Messages("nope.txt", "nope", ",.", {}), 10) +
 	    "\r\nFichier nope.txt pas ouvert !");
-	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "d.txt" }));
-}
-
-TEST(Run, Usage)
-{
-	const std::vector<std::vector<std::string>> cases = { {}, { "c.txt" } };
-	for (const auto &args : cases) {
-		TempDir d;
-		WriteFile(d / "c.txt", "mot\n");
-		Result r = Execute(kSegmauto, args, d.path());
-		EXPECT_EQ(r.status, 1) << args.size();
-		EXPECT_EQ(r.out, kSegmauto + kUsage);
-		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{ "c.txt" });
-	}
+	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "d.txt", "nope.dic",
+	    "nope.num", "nope.par" }));
+	EXPECT_EQ(ReadFile(d / "nope.dic"), "a\r\n");
+	EXPECT_EQ(ReadFile(d / "nope.num"), Codes({ 1 }));
+	EXPECT_EQ(ReadFile(d / "nope.par"), "nope\r\n");
 }
 
 // The log is never truncated: a second run appends its 34 messages.
 TEST(Run, LogAccumulates)
 {
 	TempDir d;
-	RunCorpus(d, "le chien, le chat.\n");
+	RunCorpus(d, kChienChat);
 	WriteFile(d / "e.txt", "mot\n");
 	Result r = Execute(kSegmauto, { "e.txt", "d.txt", "ignored" }, d.path());
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(ReadFile(d / "atrace.txt"),
-	    Log(Messages("c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 })) +
-	    Log(Messages("e.txt", "e", ",.", { 2, 0, 1, 1, 1, 1, 0, 0, 0 })));
+	    Log(Messages("c.txt", "c", ",.", kChienChatFigures)) +
+	    Log(Messages("e.txt", "e", ",.", { .items = 2, .nbo = 1, .nbf = 1, .fmax = 1, .nhap = 1 })));
 	EXPECT_EQ(ReadFile(d / "e.num"), Codes({ 0, kLine }));
 }
 
@@ -367,12 +353,11 @@ TEST(Run, DictionaryNotCreated)
 {
 	TempDir d;
 	ASSERT_EQ(mkdir((d / "c.dic").c_str(), 0755), 0);
-	Result r = RunCorpus(d, "le chien, le chat.\n");
+	Result r = RunCorpus(d, kChienChat);
 	EXPECT_EQ(r.status, 255);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "segmauto: c.dic: Is a directory\n");
-	const std::vector<std::string> m =
-	    Messages("c.txt", "c", ",.", { 7, 4, 4, 3, 2, 2, 2, 0, 0 });
+	const std::vector<std::string> m = Messages("c.txt", "c", ",.", kChienChatFigures);
 	const std::string failed = Log(m, 18) + "\r\n\"c.dic\": ne peut etre ouvert\r\n";
 	EXPECT_EQ(ReadFile(d / "atrace.txt"), failed);
 	EXPECT_EQ(ReadFile(d / "xxxx.txn"), Codes({ 0, 1, 4999955, 0, 2, 4999953, kLine }));
@@ -418,7 +403,7 @@ TEST(Run, BaseName)
 		WriteFile(d / c.pn, "mot\n");
 		WriteFile(d / "d.txt", ",.\n");
 		Result r = Execute(kSegmauto, { c.pn, "d.txt" }, d.path());
-		ExpectRun(d, r, c.pn, c.bn, ",.", { 2, 0, 1, 1, 1, 1, 0, 0, 0 },
+		ExpectRun(d, r, c.bn, ",.", { .items = 2, .nbo = 1, .nbf = 1, .fmax = 1, .nhap = 1 },
 		    Dic(1, 0, "mot"), { 0, kLine });
 	}
 }
@@ -430,14 +415,15 @@ TEST(Run, KeyCutByEndOfFile)
 	{
 		TempDir d;
 		Result r = RunCorpus(d, "mot <ty pe");
-		ExpectRun(d, r, "c.txt", "c", ",.", { 3, 2, 1, 1, 1, 1, 0, 1, 1 },
+		ExpectRun(d, r, "c", ",.", { .items = 3, .nbart = 2, .nbo = 1, .nbf = 1, .fmax = 1,
+		    .nhap = 1, .nbcle = 1, .nbctnu = 1 },
 		    Dic(1, 0, "mot") + Dic(1, 1, "type") + Dic(1, 2, ""), { 0, 1, 2 });
 	}
 	{
 		// No form at all: fmax is the count of the first key type.
 		TempDir d;
 		Result r = RunCorpus(d, "<t=ab c");
-		ExpectRun(d, r, "c.txt", "c", ",.", { 2, 1, 0, 0, 1, 0, 0, 1, 1 },
+		ExpectRun(d, r, "c", ",.", { .items = 2, .nbart = 1, .fmax = 1, .nbcle = 1, .nbctnu = 1 },
 		    Dic(1, 0, "t") + Dic(1, 1, "abc"), { 0, 1 });
 	}
 }
@@ -452,7 +438,8 @@ TEST(Run, LongKeyParts)
 	    "<" + k + "k=" + v + "><" + j + "=" + w + std::string(38, 'w') + "> mot\n");
 	const std::string dic =
 	    Dic(1, 0, "mot") + Dic(1, 1, j) + Dic(1, 2, k) + Dic(1, 3, v) + Dic(1, 4, w);
-	ExpectRun(d, r, "c.txt", "c", ",.", { 6, 4, 1, 1, 1, 1, 0, 2, 2 }, dic,
+	ExpectRun(d, r, "c", ",.", { .items = 6, .nbart = 4, .nbo = 1, .nbf = 1, .fmax = 1,
+	    .nhap = 1, .nbcle = 2, .nbctnu = 2 }, dic,
 	    { 2, 3, 1, 4, 0, kLine });
 }
 
@@ -465,7 +452,8 @@ TEST(Run, AccentOrderAndTies)
 	const std::string dic =
 	    Dic(2, 2, "abri") + Dic(2, 6, "fil") + Dic(1, 0, "2000") + Dic(1, 1, "Zoo") +
 	    Dic(1, 3, "etre") + Dic(1, 4, "\351lan") + Dic(1, 5, "\351t\351");
-	ExpectRun(d, r, "c.txt", "c", ",.", { 11, 6, 9, 7, 2, 5, 0, 0, 0 }, dic,
+	ExpectRun(d, r, "c", ",.", { .items = 11, .nbart = 6, .nbo = 9, .nbf = 7, .fmax = 2,
+	    .nhap = 5 }, dic,
 	    { 1, 0, 3, 6, 4, kLine, 5, 2, 1, 0, kLine });
 }
 
@@ -478,7 +466,8 @@ TEST(Run, PunctuationOrder)
 	const std::string dic =
 	    Dic(7, 0, "x") + Dic(1, 1, "!") + Dic(1, 2, ",") + Dic(1, 3, ".") +
 	    Dic(2, 4, ";") + Dic(1, 5, ">") + Dic(1, 6, "\253");
-	ExpectRun(d, r, "c.txt", "c", ".;,!\253", { 15, 6, 7, 1, 7, 0, 6, 0, 0 }, dic,
+	ExpectRun(d, r, "c", ".;,!\253", { .items = 15, .nbart = 6, .nbo = 7, .nbf = 1, .fmax = 7,
+	    .nbartponct = 6 }, dic,
 	    { 0, 4999940, 0, 4999953, 0, 4999937, 0, 4999966, 0, 4999955, 0, 4999828,
 	      0, 4999940, kLine });
 }

@@ -25,23 +25,6 @@ namespace {
 const char kDelims[] = ",.\n";
 const char kSmall[] = "le chien, le chat.\n";
 
-// Writes the corpus and the delimiter file (comma and full stop) into d.
-void
-Inputs(const TempDir &d, const std::string &corpus, const std::string &text)
-{
-	WriteFile(d / corpus, text);
-	WriteFile(d / "d.txt", kDelims);
-}
-
-testing::AssertionResult
-EndsWith(const std::string &s, const std::string &tail)
-{
-	if (s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0)
-		return testing::AssertionSuccess();
-	return testing::AssertionFailure() << "does not end with \"" << tail << "\"; last bytes: \""
-	    << s.substr(s.size() > 2 * tail.size() ? s.size() - 2 * tail.size() : 0) << "\"";
-}
-
 bool
 IsLinkTo(const std::string &path, const std::string &target)
 {
@@ -118,15 +101,6 @@ Tail(const std::string &path, size_t n, size_t *size)
 	in.read(&s[0], s.size());
 	EXPECT_TRUE(in) << path;
 	return s;
-}
-
-// One line of the dictionary file.
-std::string
-DicLine(long freq, long ralpha, const std::string &text)
-{
-	char buf[64];
-	snprintf(buf, sizeof buf, " %-7ld %7ld  ", freq, ralpha);
-	return buf + text + "\r\n";
 }
 
 // Line i, counted from 0, of a text with CR LF line ends, without its end.
@@ -224,26 +198,6 @@ TEST(SturdyNothingLost, OlderResultsKept)
 			}
 		}
 	}
-}
-
-TEST(SturdyNothingLost, MissingCorpusTouchesNothing)
-{
-	TempDir d;
-	WriteFile(d / "d.txt", kDelims);
-	WriteFile(d / "c.dic", "a\r\n");
-	WriteFile(d / "c.num", Codes({ 1 }));
-	WriteFile(d / "c.par", "c\r\n");
-
-	Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
-	EXPECT_EQ(r.status, 255);
-	EXPECT_EQ(r.err, "segmauto: c.txt: No such file or directory\n");
-	EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"),
-	    "\r\nD\351limiteurs : ,.\r\n\r\nFichier c.txt pas ouvert !"));
-	EXPECT_EQ(ListDir(d.path()),
-	    std::vector<std::string>({ "atrace.txt", "c.dic", "c.num", "c.par", "d.txt" }));
-	EXPECT_EQ(ReadFile(d / "c.dic"), "a\r\n");
-	EXPECT_EQ(ReadFile(d / "c.num"), Codes({ 1 }));
-	EXPECT_EQ(ReadFile(d / "c.par"), "c\r\n");
 }
 
 TEST(SturdyNothingLost, SuccessReplacesAndCleansUp)
@@ -520,13 +474,13 @@ TEST(SturdyCapacity, MillionForms)
 	EXPECT_EQ(std::count(dic.begin(), dic.end(), '\n'), n);
 	// Every line is 25 bytes long, so line i starts at byte 25 i.
 	ASSERT_EQ(dic.size(), 25u * n);
-	EXPECT_EQ(dic.substr(0, 100), DicLine(5, 777777, Form(777777)) +
-	    DicLine(3, 123456, Form(123456)) + DicLine(3, 500000, Form(500000)) +
-	    DicLine(1, 0, Form(0)));
+	EXPECT_EQ(dic.substr(0, 100), Dic(5, 777777, Form(777777)) +
+	    Dic(3, 123456, Form(123456)) + Dic(3, 500000, Form(500000)) +
+	    Dic(1, 0, Form(0)));
 	for (long k : { 1L, 123455L, 123457L, 499999L, 654321L, 777778L, 999999L }) {
 		long before = std::count_if(std::begin(repeated), std::end(repeated),
 		    [k](long x) { return x < k; });
-		EXPECT_EQ(dic.substr(25 * (3 + k - before), 25), DicLine(1, k, Form(k))) << k;
+		EXPECT_EQ(dic.substr(25 * (3 + k - before), 25), Dic(1, k, Form(k))) << k;
 	}
 	EXPECT_EQ(Line(ReadFile(d / "m.par"), 1),
 	    "2000016 2000016 999999 1000008 1000000 5 999997 5000000 0 0 0 0 0");
@@ -567,7 +521,7 @@ TEST(SturdyCapacity, LastFormFits)
 	const long n = kArticles;
 	ExpectFull(FormLines(n),
 	    "9999484 9999484 4999741 4999742 4999742 1 4999742 5000000 0 0 0 0 0", 25 * n,
-	    DicLine(1, n - 2, Form(n - 2)) + DicLine(1, n - 1, Form(n - 1)),
+	    Dic(1, n - 2, Form(n - 2)) + Dic(1, n - 1, Form(n - 1)),
 	    Codes({ n - 2, 4999742, n - 1, 4999742 }));
 }
 
@@ -577,7 +531,7 @@ TEST(SturdyCapacity, LastSignFits)
 	const long n = kArticles;
 	ExpectFull(FormLines(n - 1) + ",\n",
 	    "9999484 9999484 4999741 4999741 4999741 1 4999741 5000000 1 0 0 0 0",
-	    25 * (n - 1) + 21, DicLine(1, n - 2, Form(n - 2)) + DicLine(1, n - 1, ","),
+	    25 * (n - 1) + 21, Dic(1, n - 2, Form(n - 2)) + Dic(1, n - 1, ","),
 	    Codes({ n - 2, 4999742, 4999955, 4999742 }));
 }
 

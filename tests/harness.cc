@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -160,4 +161,50 @@ Codes(const std::vector<int> &codes)
 		s.append(reinterpret_cast<char *>(b), 4);
 	}
 	return s;
+}
+
+const std::string kUsage = " NomFichierASegmenter NomDuFichierDesD\351limiteurs\n";
+
+std::string
+Crlf(const std::string &s)
+{
+	std::string t;
+	for (char c : s) {
+		if (c == '\n')
+			t += '\r';
+		t += c;
+	}
+	return t;
+}
+
+std::string
+Dic(long freq, long ralpha, const std::string &text)
+{
+	char buf[64];
+	snprintf(buf, sizeof buf, " %-7ld %7ld  ", freq, ralpha);
+	return Crlf(buf + text + "\n");
+}
+
+void
+Inputs(const TempDir &d, const std::string &name, const std::string &text,
+    const std::string &delims)
+{
+	WriteFile(d / name, text);
+	WriteFile(d / "d.txt", delims);
+}
+
+Result
+RunCorpus(const TempDir &d, const std::string &corpus, const std::string &delims)
+{
+	Inputs(d, "c.txt", corpus, delims);
+	return Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+}
+
+testing::AssertionResult
+EndsWith(const std::string &s, const std::string &tail)
+{
+	if (s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0)
+		return testing::AssertionSuccess();
+	return testing::AssertionFailure() << "does not end with \"" << tail << "\"; last bytes: \""
+	    << s.substr(s.size() > 2 * tail.size() ? s.size() - 2 * tail.size() : 0) << "\"";
 }

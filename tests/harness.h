@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // Paths of the program and of its copy with a low code limit (100 codes),
 // set by the build.
 extern const char *const kSegmauto;
@@ -53,5 +55,30 @@ std::vector<std::string> ListDir(const std::string &dir);
 
 // The little-endian 4-byte encoding of each code, concatenated.
 std::string Codes(const std::vector<int> &codes);
+
+// The code of a line break in .num; 4999999 - b stands for the sign b.
+const int kLine = 4999742;
+
+// What follows the program's name on the usage line.
+extern const std::string kUsage;
+
+// s with each LF turned into CR LF, as text-mode files store it.
+std::string Crlf(const std::string &s);
+
+// One line of the dictionary file: " %-7ld %7ld  %s" with the count, the
+// alphabetical rank and the text, and its line end.
+std::string Dic(long freq, long ralpha, const std::string &text);
+
+// Writes the corpus text into d / name and the delimiter file d / "d.txt".
+void Inputs(const TempDir &d, const std::string &name, const std::string &text,
+    const std::string &delims = ",.\n");
+
+// Writes the corpus c.txt and the delimiter file d.txt into d, and runs
+// the program on them there.
+Result RunCorpus(const TempDir &d, const std::string &corpus,
+    const std::string &delims = ",.\n");
+
+// Succeeds when s ends with tail; else shows the end of s.
+testing::AssertionResult EndsWith(const std::string &s, const std::string &tail);
 
 #endif
