@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/pages.h"
+#include "core/segmtext.h"
 #include "core/store.h"
 #include "io/trace.h"
 
@@ -27,5 +28,5 @@ DesAlloc()
 void
 EffaceTxn()
 {
-	unlink("xxxx.txn");
+	unlink(TXN);
 }

@@ -43,4 +43,15 @@ int32_t debcle, debctnu, deblemm, debcatg;
 
 int32_t nblig = 1;
 
-Flux *fz, *fp, *ftnum, *fpd, *ftnum2, *fpa;
+Flux *fp, *ftnum, *fpd, *ftnum2, *fpa;
+
+int32_t
+debsection(unsigned char m)
+{
+	const int32_t taille[NBSECTIONS] = { nbf, nbartponct, nbcle, nbctnu, nblemm, nbcatg };
+	int32_t d = 0;
+
+	for (int k = 0; k < m - MFORME; k++)
+		d += taille[k];
+	return d;
+}

@@ -12,6 +12,18 @@
 
 struct Flux;
 
+// Category marks: the first byte of a marked text (mark, text, byte 0),
+// which tells the section of its article. The sections stand in the order
+// of their marks, which follow each other: section k holds the articles
+// whose mark is MFORME + k.
+const unsigned char MFORME = '0';	// word form
+const unsigned char MPONCT = '1';	// punctuation sign
+const unsigned char MTYPE = '2';	// key type
+const unsigned char MCTNU = '3';	// key content
+const unsigned char MLEMME = '4';	// lemma
+const unsigned char MCATG = '5';	// grammatical category
+const int NBSECTIONS = 6;
+
 // One dictionary entry. `chaine` points into the string pool: at the marked
 // text (category mark, text, byte 0) while the pass runs, one byte further
 // once it has sealed the store.
@@ -24,9 +36,17 @@ struct Article {
 };
 
 // Built-in settings: the initial capacity of the store in articles, and
-// the number of annotation tags per word (0: no tag groups are read).
+// the number of annotation tags per word.
 extern int32_t MAXART;
 extern int32_t nbetiq;
+
+// True when a tag group (category, lemma) follows each word and sign. The
+// setting is 0 or 2, so every stage asks this one question.
+inline bool
+etiquettes()
+{
+	return nbetiq > 1;
+}
 
 // Article store: allocated by AllocTab, grown by GrowTab and GrowPool,
 // filled by the segmentation pass, released by DesAlloc.
@@ -44,8 +64,14 @@ extern int32_t ik;		// allocation figure for the log, in K
 extern unsigned char type2[256];	// '1' word character, '0' delimiter
 extern unsigned char diacr[256];	// base letter of an accented initial, or '0'
 
-// Item buffer of the item reader: mark, text, byte 0.
+// Item buffer of the item reader: mark, text, byte 0. A word keeps at most
+// MAXMOT bytes, a key part, category or lemma at most MAXPART, so an
+// article's text never exceeds MAXPART bytes. The reading thread owns it
+// during the pass.
 extern unsigned char ITEM[64];
+const int MAXMOT = 59;
+const int MAXPART = 62;
+static_assert(MAXPART + 2 <= sizeof ITEM, "a part, its mark and its terminator fit in ITEM");
 
 // Special codes, set by the segmentation pass.
 extern int32_t LIMD;		// 5000000
@@ -53,7 +79,8 @@ extern int32_t LIMD1;		// LIMD - 1: punctuation byte b is LIMD1 - b
 extern int32_t LIMD2;		// LIMD - 258: first special code
 extern int32_t cdligne;		// line-break code, LIMD2
 
-// Counters of the segmentation pass.
+// Counters of the segmentation pass. The reading thread adds its counts of
+// ponct, nbitem and nbo as it ends; the main thread counts the rest.
 extern int32_t ponct[256];	// occurrences of each punctuation byte
 extern int32_t nbitem2;		// codes written to "xxxx.txn"
 extern int32_t nbitem;		// text items
@@ -71,11 +98,16 @@ extern int32_t nbcatg;		// distinct grammatical categories
 extern int32_t fmax;		// highest form frequency
 extern int32_t debcle, debctnu, deblemm, debcatg;	// section starts in list1
 
+// Returns the start in list and list1 of the section of the articles with
+// mark m, from the counts of the pass.
+int32_t debsection(unsigned char m);
+
 // Line counter of the markup check; starts at 1 and is never reset.
 extern int32_t nblig;
 
-// Streams: trace log, corpus, intermediate code file, dictionary then
-// parameter file, numbered text file, alphabetical index file.
-extern Flux *fz, *fp, *ftnum, *fpd, *ftnum2, *fpa;
+// Streams: corpus (the reading thread's during the pass), intermediate
+// code file, dictionary then parameter file, numbered text file,
+// alphabetical index file. The trace log's is in io/trace.h.
+extern Flux *fp, *ftnum, *fpd, *ftnum2, *fpa;
 
 #endif

@@ -12,41 +12,27 @@
 #ifndef SEGM_CORE_SEGMTEXT_H
 #define SEGM_CORE_SEGMTEXT_H
 
-#include <cstddef>
 #include <cstdint>
+
+// The intermediate code file.
+const char TXN[] = "xxxx.txn";
+
+// Most codes a run may write: INT32_MAX, so that the 32-bit counters hold
+// every code. A copy of the program built for the tests has 100
+// (core/limite.cc).
+extern const int32_t MAXCODES;
 
 // Fills type2 and diacr; delim is the delimiter string, ended by byte 0.
 void PrepPolc(const unsigned char *delim);
-
-// Reads the next item of fp into ITEM with mark '0': a word of at most 59
-// bytes, one delimiter byte, or an empty item at the end of the data.
-void getitems();
-
-// Reads the rest of a key after its '<' and hands the texts of its type and
-// its content over to be looked up. A key part keeps at most 62 bytes; the
-// end of the data ends the part being read.
-void TraitClef();
-
-// Reads one tag group and hands the texts of its category and its lemma
-// over to be looked up.
-void GetEtiquettes();
-
-// Returns the code of the article whose marked text is s, l bytes with its
-// terminator, of hash h, creating it or adding 1 to its count. Requires:
-// 7 readable bytes past the text.
-int32_t CalCodNum(const unsigned char *s, size_t l, uint32_t h);
-
-// Copies the string s, with its terminator, into the string pool and
-// returns the copy.
-unsigned char *strsav1(const unsigned char *s);
 
 // Appends one article per punctuation byte seen, in ascending byte order.
 void SommePonct();
 
 // The whole pass over the corpus pn: fills the store, writes "xxxx.txn",
 // takes the census and builds list and list1. delim is the delimiter
-// string. A second thread reads the corpus while this one looks the items
-// up; it is over when SegmText returns.
+// string. A second thread reads the corpus (core/lecteur.h) while this
+// one looks the items up (core/index.h); it is over when SegmText
+// returns. Requires the store allocated (AllocTab).
 void SegmText(const char *pn, const unsigned char *delim);
 
 #endif

@@ -17,6 +17,16 @@
 // Every write error is fatal: the stream calls EchecEcriture (io/trace.h),
 // which reports it and ends the process. A read error ends the stream as if
 // at end of file and is kept in `err`.
+//
+// The streams and the trace log need each other: a failed write must reach
+// the log and end the run, which removes the temporary files of the
+// streams, and the log itself is written through a stream. So flux.cc and
+// trace.cc call each other; they are one layer in two files.
+//
+// A reading stream's buffer may be scanned in place: buf[pos, len) holds
+// the bytes not yet read, already folded in text mode, and a reader may
+// take them by moving pos forward up to len, then call flgetc, which
+// refills the buffer when pos reaches len. Only flungetc moves pos back.
 
 #ifndef SEGM_IO_FLUX_H
 #define SEGM_IO_FLUX_H
@@ -106,7 +116,10 @@ void flclose(Flux *f);
 
 // The signals that stop a run: their handler may call flabandon, since
 // flopen holds them back while it creates a temporary file and registers
-// it.
+// it. That hold covers the calling thread only: a thread of the program
+// that runs beside the one that opens files must hold them back for its
+// whole life, so that the handler never runs while a file is half
+// registered.
 constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
 
 // Removes the temporary files of every stream still open for writing.

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/globals.h"
 #include "io/flux.h"
+
+Flux *fz;
 
 static bool averti;		// the log could not be opened, and we said so
 static bool entrace;		// a message is being written to the log

@@ -15,6 +15,11 @@
 #ifndef SEGM_IO_TRACE_H
 #define SEGM_IO_TRACE_H
 
+struct Flux;
+
+// The log's stream while a message is being written, else null.
+extern Flux *fz;
+
 // Appends one printf-style message to the log.
 void Trace(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 

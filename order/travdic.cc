@@ -217,13 +217,13 @@ void
 TravDico()
 {
 	TriAlphaMorc(0, nbf);
-	debcle = nbf + nbartponct;
+	debcle = debsection(MTYPE);
 	TriAlphaMorc(debcle, nbcle);
-	debctnu = debcle + nbcle;
+	debctnu = debsection(MCTNU);
 	TriAlphaMorc(debctnu, nbctnu);
-	deblemm = debctnu + nbctnu;
+	deblemm = debsection(MLEMME);
 	TriAlphaMorc(deblemm, nblemm);
-	debcatg = deblemm + nblemm;
+	debcatg = debsection(MCATG);
 	TriAlphaMorc(debcatg, nbcatg);
 	for (int32_t i = 0; i <= n; i++)
 		list1[i]->ralpha = i;

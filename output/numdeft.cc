@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/pages.h"
+#include "core/segmtext.h"
 #include "io/flux.h"
 #include "io/trace.h"
 
@@ -79,8 +80,9 @@ static void
 ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 {
 	// Two numbers of at most 11 characters, padded to at most 7, four
-	// spaces, a text of at most 63 bytes and the line break.
+	// spaces, a text and the line break.
 	char buf[96];
+	static_assert(sizeof buf >= 1 + 11 + 1 + 11 + 2 + MAXPART + 1, "a line fits");
 	char chiffres[12];
 	int l = 0;
 
@@ -125,7 +127,7 @@ EcriDicNum(const char *bn)
 void
 EcriTexNum(const char *bn)
 {
-	ftnum = cree("xxxx.txn", "rb");
+	ftnum = cree(TXN, "rb");
 	char *nom = nomfic(bn, ".num");
 	ftnum2 = cree(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
@@ -149,8 +151,8 @@ EcriTexNum(const char *bn)
 		    static_cast<size_t>(reste) : FLBLOC;
 		if (flread(ftnum, bloc, k) != k) {
 			int e = ftnum->err;
-			Trace("\n\"%s\": ne peut etre lu\n", "xxxx.txn");
-			Abandon("xxxx.txn", e != 0 ? strerror(e) :
+			Trace("\n\"%s\": ne peut etre lu\n", TXN);
+			Abandon(TXN, e != 0 ? strerror(e) :
 			    "fewer codes than the segmentation wrote");
 		}
 		for (size_t i = 0; i < k; i += 4) {
@@ -237,7 +239,7 @@ ImpAlpha(const char *bn)
 	section(debcle, debctnu);
 	flprintf(fpa, "----   Liste alphab\351tique des contenus de Clef (contenus)  --- \n");
 	section(debctnu, deblemm);
-	if (nbetiq != 0) {
+	if (etiquettes()) {
 		flprintf(fpa, "\n\n----   Liste des lemmes   ----\n\n");
 		section(deblemm, debcatg);
 		flprintf(fpa, "\n\n----   Liste des categories grammaticales   ----\n");

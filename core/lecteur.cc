@@ -1,0 +1,279 @@
+// The item reader, on the reading thread of the pass: see lecteur.h.
+
+#include "core/lecteur.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/globals.h"
+#include "core/hache.h"
+#include "core/lots.h"
+#include "io/flux.h"
+
+// Appends the marked text in ITEM, a key part or a tag, to the reader's
+// lot. Such a part may hold a byte 0, which ends its text.
+static void
+deposepartie()
+{
+	size_t l = strlen(reinterpret_cast<const char *>(ITEM)) + 1;
+
+	deposemot(l, hache(ITEM, l));
+}
+
+// Length, with its terminator, and hash of the word that getitems left
+// in ITEM. The reading thread's own, like every static of this file.
+static size_t litem;
+static uint32_t hitem;
+
+// Returns how many of the 8 bytes at p, from the first on, are word
+// characters in a row.
+static inline unsigned
+enmot(const unsigned char *p)
+{
+	unsigned m = 0;
+
+	for (int i = 0; i < 8; i++)
+		m |= static_cast<unsigned>(type2[p[i]] - '0') << i;
+	return __builtin_ctz(~m);
+}
+
+// Returns p moved past the blanks and control bytes, LF excepted, that
+// start at it, up to fin: such bytes make items that write nothing.
+static inline const unsigned char *
+blancs(const unsigned char *p, const unsigned char *fin)
+{
+	while (p < fin && *p <= 0x20 && *p != '\n')
+		p++;
+	return p;
+}
+
+// Most words of a text are short and lie whole in the buffer. The reader
+// takes a run of such words, and of the blanks, line breaks and signs
+// between them, straight into its lot: each word of fewer than RAPIDE
+// bytes eight bytes at a time, classed, copied and hashed at once, without
+// a trip through ITEM, and the cursors kept in locals for the length of
+// the run. Counts each sign b in signes[b]. Returns the number of words
+// read; getitems reads the item that ends the run: a key, a long word, or
+// any item near the end of the buffer.
+static const size_t RAPIDE = 48;
+
+static int64_t
+lesmots(int64_t signes[256])
+{
+	const unsigned char *p = fp->buf + fp->pos;
+	const unsigned char *fin = fp->buf + fp->len;
+	unsigned char *d = courant->octets + courant->len;
+	int64_t nb = 0;
+
+	for (;;) {
+		p = blancs(p, fin);
+		if (static_cast<size_t>(fin - p) < RAPIDE)
+			break;
+		if (d + ENTREEMAX > courant->octets + TAILLELOT) {
+			courant->len = d - courant->octets;
+			passe();
+			d = courant->octets;
+		}
+		// Past the blanks, a byte that is not a word character is a line
+		// break, a sign or the opening of a key.
+		unsigned char c = *p;
+		if (type2[c] != '1') {
+			if (c == '<')
+				break;
+			int32_t code = cdligne;
+			if (c != '\n') {
+				signes[c]++;
+				code = LIMD1 - c;
+			}
+			memcpy(d, &code, 4);
+			d += 4;
+			p++;
+			continue;
+		}
+		uint64_t h = debuthache(MFORME);
+		size_t t, k = 0;
+		d[8] = MFORME;
+		for (t = 0; t < RAPIDE; t += 8) {
+			uint64_t x;
+			memcpy(&x, p + t, 8);
+			k = enmot(p + t);
+			// The masked word also writes the terminator.
+			x = premiers(x, k);
+			memcpy(d + 9 + t, &x, 8);
+			if (k > 0)
+				h = melange(h, x);
+			if (k < 8)
+				break;
+		}
+		if (t == RAPIDE)
+			break;
+		size_t l = t + k + 2;
+		int32_t v = -static_cast<int32_t>(l);
+		uint32_t hl = acheve(h, l);
+		memcpy(d, &v, 4);
+		memcpy(d + 4, &hl, 4);
+		d += tailleentree(l);
+		p += t + k;
+		nb++;
+	}
+	fp->pos = p - fp->buf;
+	courant->len = d - courant->octets;
+	return nb;
+}
+
+void
+getitems()
+{
+	int c;
+
+	ITEM[0] = MFORME;
+	if ((c = flgetc(fp)) == EOF) {
+		ITEM[1] = 0;
+		return;
+	}
+	ITEM[1] = static_cast<unsigned char>(c);
+	if (type2[c] != '1') {
+		ITEM[2] = 0;
+		return;
+	}
+
+	// A word: the 60th byte of a longer run is read and dropped, the
+	// rest of the run makes the next item. The bytes already in the
+	// stream's buffer are scanned in place and copied as one run;
+	// flgetc only refills the buffer.
+	int l = 1;
+	for (;;) {
+		const unsigned char *p = fp->buf + fp->pos;
+		const unsigned char *fin = fp->buf + fp->len;
+		const unsigned char *lim = p + (MAXMOT - l) < fin ? p + (MAXMOT - l) : fin;
+		const unsigned char *q = p;
+		while (q < lim && type2[*q] == '1')
+			q++;
+		memcpy(ITEM + l + 1, p, q - p);
+		l += q - p;
+		fp->pos = q - fp->buf;
+		if (q < fin) {
+			if (type2[*q] == '1' && l == MAXMOT)
+				fp->pos++;	// the dropped 60th byte
+			if (type2[*q] != '1' || l == MAXMOT)
+				break;
+			continue;
+		}
+		if ((c = flgetc(fp)) == EOF)
+			break;
+		if (type2[c] != '1') {
+			flungetc(fp);
+			break;
+		}
+		if (l == MAXMOT)
+			break;
+		ITEM[++l] = static_cast<unsigned char>(c);
+	}
+	ITEM[l + 1] = 0;
+	litem = l + 2;
+	hitem = hache(ITEM, litem);
+}
+
+// Reads into ITEM, after the mark, every byte up to the closing byte fin,
+// dropping each byte equal to saute (EOF drops none) and every byte past the
+// first MAXPART. The end of the data ends the part too.
+static void
+litpartie(int fin, int saute)
+{
+	int c;
+	int l = 0;
+
+	while ((c = flgetc(fp)) != EOF && c != fin) {
+		if (c == saute)
+			continue;
+		if (l < MAXPART)
+			ITEM[++l] = static_cast<unsigned char>(c);
+	}
+	ITEM[l + 1] = 0;
+}
+
+void
+TraitClef()
+{
+	ITEM[0] = MTYPE;
+	litpartie('=', ' ');
+	deposepartie();
+	ITEM[0] = MCTNU;
+	litpartie('>', ' ');
+	deposepartie();
+}
+
+void
+GetEtiquettes()
+{
+	ITEM[0] = MCATG;
+	flgetc(fp);
+	flgetc(fp);
+	litpartie(' ', EOF);
+	deposepartie();
+	ITEM[0] = MLEMME;
+	litpartie(']', EOF);
+	deposepartie();
+}
+
+// The reader's loop: one item a turn until a read finds the end of the
+// data. It counts in locals and adds to the shared counters at the end:
+// counters updated at every item would share cache lines with those of
+// the main thread, and the two cores would pass those lines back and forth
+// all the time. The locals are wide because the reader runs ahead of the
+// code count, which stops the run at the 32-bit limit.
+static void
+segmente()
+{
+	int64_t mots = 0, items = 0;
+	int64_t signes[256] = {};
+
+	while (!fleof(fp)) {
+		// Without tag groups, which follow each word, runs of words go
+		// straight into the lot. Blanks already buffered are passed
+		// over rather than read as items one by one.
+		if (!etiquettes())
+			mots += lesmots(signes);
+		fp->pos = blancs(fp->buf + fp->pos, fp->buf + fp->len) - fp->buf;
+		getitems();
+		unsigned char c = ITEM[1];
+		if (c == '\n') {
+			depose(cdligne);
+			if (etiquettes())
+				items++;
+		} else if (c <= 0x20) {
+			// blanks, control bytes and the empty item at the end
+		} else if (c == '<') {
+			TraitClef();
+			if (etiquettes())
+				items += 2;
+		} else if (type2[c] == '1') {
+			deposemot(litem, hitem);
+			mots++;
+			if (etiquettes()) {
+				GetEtiquettes();
+				items++;
+			}
+		} else {
+			signes[c]++;
+			depose(LIMD1 - c);
+			if (etiquettes()) {
+				GetEtiquettes();
+				items++;
+			}
+		}
+	}
+	nbo += mots;
+	nbitem += items;
+	for (int b = 0; b < 256; b++)
+		ponct[b] += signes[b];
+}
+
+void *
+lecteur(void *)
+{
+	segmente();
+	FinLots();
+	return nullptr;
+}
+

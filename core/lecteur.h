@@ -1,0 +1,36 @@
+// The item reader: cuts the corpus into items on the reading thread of the
+// segmentation pass and hands them to the main thread in lots (lots.h).
+//
+// Everything here runs on the reading thread, which owns, from the moment
+// SegmText starts it until it ends, the corpus stream `fp`, the item buffer
+// `ITEM` and the reader's lot. It reads the byte classes `type2`, built
+// before it starts, and adds its counts to `nbo`, `nbitem` and `ponct`
+// once, as it ends; the main thread reads them only after joining it.
+//
+// Items, as the pass sees them: a word (at most MAXMOT bytes, a longer run
+// is cut and its next byte dropped), one delimiter byte, a key
+// '<type=content>' (each part at most MAXPART bytes; the end of the data
+// ends the part being read), and, when tag groups are read, the category
+// and lemma that follow each word and sign.
+
+#ifndef SEGM_CORE_LECTEUR_H
+#define SEGM_CORE_LECTEUR_H
+
+// The reading thread: reads the whole of fp into lots, then hands over its
+// last lot. Its argument and result are unused.
+void *lecteur(void *);
+
+// Reads the next item of fp into ITEM with mark '0': a word, one delimiter
+// byte, or an empty item at the end of the data. A word's length and hash
+// are kept for the lot.
+void getitems();
+
+// Reads the rest of a key after its '<' and hands the texts of its type
+// and its content over to be looked up.
+void TraitClef();
+
+// Reads one tag group and hands the texts of its category and its lemma
+// over to be looked up.
+void GetEtiquettes();
+
+#endif

@@ -1,0 +1,103 @@
+// The lots between the two threads of the pass: see lots.h.
+
+#include "core/lots.h"
+
+#include <pthread.h>
+
+#include "core/pages.h"
+
+static Lot *lots;		// NBLOTS lots, in one zone for the pass
+Lot *courant;
+
+// The turn of the ring. Lot k is lots[k % NBLOTS]: the reading thread
+// fills lots remplis to vides + NBLOTS - 1, the main thread reads lots
+// vides to remplis - 1.
+static struct {
+	pthread_mutex_t verrou;
+	// Signalled when a lot is filled, or when the lots waiting fall to
+	// half of them. Only one thread can be waiting at a time: the reader
+	// when every lot is full, until half of them are free again, rather
+	// than waking for each lot freed; the main thread when every lot is
+	// empty.
+	pthread_cond_t change;
+	unsigned remplis;	// lots filled so far; under verrou, written by the reader
+	unsigned vides;		// lots read so far; under verrou, written by the main thread
+	bool fini;		// the reader has filled its last lot; under verrou
+} anneau = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0, false };
+
+void
+OuvreLots()
+{
+	lots = static_cast<Lot *>(PrendPages(sizeof(Lot) * NBLOTS));
+	anneau.remplis = anneau.vides = 0;
+	anneau.fini = false;
+	courant = &lots[0];
+	courant->len = 0;
+}
+
+void
+FermeLots()
+{
+	RendPages(lots, sizeof(Lot) * NBLOTS);
+	lots = nullptr;
+	courant = nullptr;
+}
+
+void
+passe()
+{
+	pthread_mutex_lock(&anneau.verrou);
+	anneau.remplis++;
+	pthread_cond_signal(&anneau.change);
+	if (anneau.remplis - anneau.vides == NBLOTS)
+		while (anneau.remplis - anneau.vides > NBLOTS / 2)
+			pthread_cond_wait(&anneau.change, &anneau.verrou);
+	courant = &lots[anneau.remplis % NBLOTS];
+	pthread_mutex_unlock(&anneau.verrou);
+	courant->len = 0;
+}
+
+void
+FinLots()
+{
+	pthread_mutex_lock(&anneau.verrou);
+	anneau.remplis++;
+	anneau.fini = true;
+	pthread_cond_signal(&anneau.change);
+	pthread_mutex_unlock(&anneau.verrou);
+}
+
+void
+deposemot(size_t l, uint32_t h)
+{
+	if (TAILLELOT - courant->len < ENTREEMAX)
+		passe();
+	unsigned char *d = courant->octets + courant->len;
+	int32_t v = -static_cast<int32_t>(l);
+	memcpy(d, &v, 4);
+	memcpy(d + 4, &h, 4);
+	memcpy(d + 8, ITEM, sizeof ITEM);
+	courant->len += tailleentree(l);
+}
+
+const Lot *
+LotPlein()
+{
+	pthread_mutex_lock(&anneau.verrou);
+	while (anneau.vides == anneau.remplis && !anneau.fini)
+		pthread_cond_wait(&anneau.change, &anneau.verrou);
+	const Lot *lot = anneau.vides == anneau.remplis ? nullptr :
+	    &lots[anneau.vides % NBLOTS];
+	pthread_mutex_unlock(&anneau.verrou);
+	return lot;
+}
+
+void
+LotLu()
+{
+	pthread_mutex_lock(&anneau.verrou);
+	anneau.vides++;
+	if (anneau.remplis - anneau.vides == NBLOTS / 2)
+		pthread_cond_signal(&anneau.change);
+	pthread_mutex_unlock(&anneau.verrou);
+}

@@ -1,0 +1,98 @@
+// The lots that carry the items of the corpus from the reading thread to
+// the main thread of the segmentation pass, in corpus order.
+//
+// NBLOTS lots of TAILLELOT bytes turn in a ring: the reading thread fills
+// the lot `courant` and hands it over with passe; the main thread takes
+// each full lot in turn with LotPlein and gives it back with LotLu. Only
+// the turn of the ring is shared, under one lock (lots.cc); a lot belongs
+// to one thread at a time.
+//
+// A lot is a run of entries made of 32-bit words in the machine's order:
+//   a code c >= 0                 to write as it is (a line break, a sign);
+//   -l, h, then l bytes           a marked text of l bytes with its
+//                                 terminator, of hash h, to look up; the
+//                                 bytes are padded to a whole word.
+// Each entry leaves room behind it for the 8 bytes that a look-up may read
+// past a text (ENTREEMAX).
+
+#ifndef SEGM_CORE_LOTS_H
+#define SEGM_CORE_LOTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/globals.h"
+
+const size_t TAILLELOT = 64 * 1024;
+const unsigned NBLOTS = 8;
+
+struct Lot {
+	size_t len;		// bytes of entries
+	unsigned char octets[TAILLELOT];
+};
+
+// Bytes taken by the entry of a marked text of l bytes.
+inline size_t
+tailleentree(size_t l)
+{
+	return 8 + (l + 3) / 4 * 4;
+}
+
+// Room an entry may need in a lot: the two words and the whole of ITEM,
+// which deposemot copies at once, and 8 bytes that a look-up may read
+// past the text.
+const size_t ENTREEMAX = 8 + sizeof ITEM + 8;
+
+// Takes the lots for one pass; lot 0 is the reader's.
+void OuvreLots();
+
+// Releases the lots. Requires the reading thread ended.
+void FermeLots();
+
+// The reading thread's side.
+
+// The lot the reading thread is filling. Its own: the main thread never
+// touches it.
+extern Lot *courant;
+
+// Hands the reader's lot over, then waits for a free one.
+void passe();
+
+// Hands the reader's last lot over: the main thread reads it and stops.
+void FinLots();
+
+// Appends a code to the reader's lot.
+inline void
+depose(int32_t code)
+{
+	if (TAILLELOT - courant->len < ENTREEMAX)
+		passe();
+	memcpy(courant->octets + courant->len, &code, 4);
+	courant->len += 4;
+}
+
+// Appends the marked text in ITEM, l bytes with its terminator, of hash h,
+// to the reader's lot.
+void deposemot(size_t l, uint32_t h);
+
+// The main thread's side.
+
+// Waits for the next full lot and returns it; returns null once the
+// reading thread has handed over its last lot and every lot was read.
+const Lot *LotPlein();
+
+// Gives back the lot that LotPlein returned.
+void LotLu();
+
+// Returns the entry of a lot that follows the one at p.
+inline const unsigned char *
+suivante(const unsigned char *p)
+{
+	int32_t v;
+
+	memcpy(&v, p, 4);
+	return v >= 0 ? p + 4 : p + tailleentree(-v);
+}
+
+#endif
