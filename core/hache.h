@@ -6,6 +6,10 @@
 // terminator. A reader that sees the words of a text go by can compute it
 // word by word (melange, then acheve); hache does it over a text in memory.
 // Both give the same value for the same marked text.
+//
+// The hash is keyed by `graine`, a random value drawn at the start of each
+// pass, so that no corpus made in advance can send many texts to one slot
+// of the index and make every look-up walk them all.
 
 #ifndef SEGM_CORE_HACHE_H
 #define SEGM_CORE_HACHE_H
@@ -20,6 +24,10 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 const uint64_t K1 = 0x9E3779B97F4A7C15ull;
 const uint64_t K2 = 0xBF58476D1CE4E5B9ull;
 
+// The key of the hash; set by OuvreIndex before the reader starts, and
+// read only after that.
+extern uint64_t graine;
+
 // Returns x with only its first t bytes, 0 <= t <= 8.
 inline uint64_t
 premiers(uint64_t x, size_t t)
@@ -27,11 +35,11 @@ premiers(uint64_t x, size_t t)
 	return t == 8 ? x : x & ((uint64_t(1) << (8 * t)) - 1);
 }
 
-// Returns the mix h of a mark, or of a mark and the first words of a text.
+// Returns the mix of a mark, to which melange adds the words of a text.
 inline uint64_t
 debuthache(unsigned char marque)
 {
-	return marque * K1;
+	return (graine ^ marque) * K1;
 }
 
 // Returns the mix h with one more word x of the text.

@@ -4,15 +4,21 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
 #include <sys/mman.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 #include "core/globals.h"
+#include "core/hache.h"
 #include "core/pages.h"
 #include "core/store.h"
 #include "io/trace.h"
 
 Case *clef;
 uint32_t masque;
+uint64_t graine;
 
 // The corpus path, for the message of a run that has to stop.
 static const char *corpus;
@@ -115,10 +121,25 @@ agrandit()
 	RendPages(ancien, tailleclef(nb));
 }
 
+// Returns a fresh key for the hash: from the system's random source, or,
+// where it has none to give, from the clock and the process number.
+static uint64_t
+tiregraine()
+{
+	uint64_t g;
+
+	if (getrandom(&g, sizeof g, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof g))
+		return g;
+	struct timespec t;
+	clock_gettime(CLOCK_REALTIME, &t);
+	return (static_cast<uint64_t>(t.tv_sec) * 1000000007u + t.tv_nsec) * K2 ^ getpid();
+}
+
 void
 OuvreIndex(const char *pn)
 {
 	corpus = pn;
+	graine = tiregraine();
 	clef = nouvclef(PARPAGE);
 }
 

@@ -45,8 +45,9 @@ annonce(uint32_t h)
 	__builtin_prefetch(&clef[h & masque]);
 }
 
-// Starts an empty index. pn is the corpus path, for the message of a run
-// that the code space stops.
+// Starts an empty index and draws a new key for the hash (core/hache.h).
+// pn is the corpus path, for the message of a run that the code space
+// stops.
 void OuvreIndex(const char *pn);
 
 // Hands the counts kept in the index over to their articles and releases

@@ -63,6 +63,7 @@ lesmots(int64_t signes[256])
 	const unsigned char *p = fp->buf + fp->pos;
 	const unsigned char *fin = fp->buf + fp->len;
 	unsigned char *d = courant->octets + courant->len;
+	const uint64_t h0 = debuthache(MFORME);
 	int64_t nb = 0;
 
 	for (;;) {
@@ -90,7 +91,7 @@ lesmots(int64_t signes[256])
 			p++;
 			continue;
 		}
-		uint64_t h = debuthache(MFORME);
+		uint64_t h = h0;
 		size_t t, k = 0;
 		d[8] = MFORME;
 		for (t = 0; t < RAPIDE; t += 8) {
