@@ -12,27 +12,6 @@
 
 namespace {
 
-std::string
-Right(long v, size_t width)
-{
-	std::string s = std::to_string(v);
-	return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
-}
-
-// What a run counts: the figures that reach .par and atrace.txt.
-// A counter left out of a test's figures is 0.
-struct Figures {
-	long items = 0;		// codes written (items of the text, as no tags are read)
-	long nbart = 0;		// highest article index
-	long nbo = 0;		// word occurrences
-	long nbf = 0;		// distinct forms
-	long fmax = 0;		// highest form count
-	long nhap = 0;		// forms seen once
-	long nbartponct = 0;	// distinct signs
-	long nbcle = 0;		// distinct key types
-	long nbctnu = 0;	// distinct key contents
-};
-
 // The 34 messages of a successful run, in order, with LF line breaks.
 std::vector<std::string>
 Messages(const std::string &pn, const std::string &bn, const std::string &delim,
@@ -52,7 +31,8 @@ Messages(const std::string &pn, const std::string &bn, const std::string &delim,
 		dl,
 		"\n==  nbf= " + std::to_string(f.nbf) + ", nhap= " + std::to_string(f.nhap) +
 		    ", nbcle= " + std::to_string(f.nbcle) + ", nbctnu= " +
-		    std::to_string(f.nbctnu) + ", nblemm=0, nbcatg= 0\n",
+		    std::to_string(f.nbctnu) + ", nblemm=" + std::to_string(f.nblemm) +
+		    ", nbcatg= " + std::to_string(f.nbcatg) + "\n",
 		"\n\n*****FIN DE SegmText*****\n",
 		"\n--  Tri lexicom. de " + Right(f.nbf, 7) + " formes ",
 		"\n--  Fin Travail Dictionnaire              ",
@@ -90,25 +70,6 @@ std::string
 Log(const std::vector<std::string> &m)
 {
 	return Log(m, m.size());
-}
-
-std::string
-Par(const std::string &bn, const std::string &delim, const Figures &f)
-{
-	auto n = [](long v) { return std::to_string(v) + " "; };
-	return Crlf(bn + "\n" +
-	    n(f.items) + n(f.items) + n(f.nbart) + n(f.nbo) + n(f.nbf) + n(f.fmax) +
-	    n(f.nhap) + "5000000 " + n(f.nbartponct) + n(f.nbcle) + n(f.nbctnu) +
-	    "0 0\n" +
-	    "\n*** R\351sultat de la segmentation du fichier: " + bn + ".TXT ***" +
-	    "\nD\351limiteurs " + delim + "\n" +
-	    "\n \tnombre des occurrences :  " + Right(f.nbo, 10) +
-	    "\n \tnombre des formes      :  " + Right(f.nbf, 10) +
-	    "\n \tfrequence maximale     :  " + Right(f.fmax, 10) +
-	    "\n \tnombre des hapax       :  " + Right(f.nhap, 10) +
-	    "\n \tnombre des cl\351s(type)  :  " + Right(f.nbcle, 10) +
-	    "\n \tnombre des cl\351s(ctnu)  :  " + Right(f.nbctnu, 10) +
-	    "\n\n*** Fin de la segmentation du fichier:      " + bn + ".TXT ***");
 }
 
 // Checks the result files and the output of a successful run in d. The
@@ -241,7 +202,8 @@ TEST(Run, WordsReadEveryWay)
 	const long items = static_cast<long>(num.size());
 	Result r = RunCorpus(d, corpus);
 	ExpectRun(d, r, "c", ",.",
-	    { items, 9, reps * 10 + 3, 10, reps + 1, 0, 0, 0, 0 }, dic, num);
+	    { .items = items, .nbart = 9, .nbo = reps * 10 + 3, .nbf = 10, .fmax = reps + 1 }, dic,
+	    num);
 }
 
 // A short text is read byte by byte; the same text repeated fills whole

@@ -23,6 +23,7 @@
 
 const char *const kSegmauto = SEGMAUTO_BIN;
 const char *const kSegmautoLowLimit = SEGMAUTO_LOWLIMIT_BIN;
+const char *const kSourceDir = SEGM_SOURCE_DIR;
 
 TempDir::TempDir()
 {
@@ -207,4 +208,30 @@ EndsWith(const std::string &s, const std::string &tail)
 		return testing::AssertionSuccess();
 	return testing::AssertionFailure() << "does not end with \"" << tail << "\"; last bytes: \""
 	    << s.substr(s.size() > 2 * tail.size() ? s.size() - 2 * tail.size() : 0) << "\"";
+}
+
+std::string
+Right(long v, size_t width)
+{
+	std::string s = std::to_string(v);
+	return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
+}
+
+std::string
+Par(const std::string &bn, const std::string &delim, const Figures &f)
+{
+	auto n = [](long v) { return std::to_string(v) + " "; };
+	return Crlf(bn + "\n" +
+	    n(f.items) + n(f.nbitem < 0 ? f.items : f.nbitem) + n(f.nbart) + n(f.nbo) +
+	    n(f.nbf) + n(f.fmax) + n(f.nhap) + "5000000 " + n(f.nbartponct) + n(f.nbcle) +
+	    n(f.nbctnu) + n(f.nblemm) + std::to_string(f.nbcatg) + "\n" +
+	    "\n*** R\351sultat de la segmentation du fichier: " + bn + ".TXT ***" +
+	    "\nD\351limiteurs " + delim + "\n" +
+	    "\n \tnombre des occurrences :  " + Right(f.nbo, 10) +
+	    "\n \tnombre des formes      :  " + Right(f.nbf, 10) +
+	    "\n \tfrequence maximale     :  " + Right(f.fmax, 10) +
+	    "\n \tnombre des hapax       :  " + Right(f.nhap, 10) +
+	    "\n \tnombre des cl\351s(type)  :  " + Right(f.nbcle, 10) +
+	    "\n \tnombre des cl\351s(ctnu)  :  " + Right(f.nbctnu, 10) +
+	    "\n\n*** Fin de la segmentation du fichier:      " + bn + ".TXT ***");
 }

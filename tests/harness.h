@@ -14,6 +14,9 @@
 extern const char *const kSegmauto;
 extern const char *const kSegmautoLowLimit;
 
+// The top of the source tree, for the tests that read the README.
+extern const char *const kSourceDir;
+
 // A fresh directory under $TMPDIR (or /tmp), removed with its contents
 // when the object goes.
 class TempDir {
@@ -68,6 +71,30 @@ std::string Crlf(const std::string &s);
 // One line of the dictionary file: " %-7ld %7ld  %s" with the count, the
 // alphabetical rank and the text, and its line end.
 std::string Dic(long freq, long ralpha, const std::string &text);
+
+// v right-justified in width columns.
+std::string Right(long v, size_t width);
+
+// What a run counts: the figures that reach .par and atrace.txt. A counter
+// left out of a test's figures is 0.
+struct Figures {
+	long items = 0;		// codes written
+	long nbitem = -1;	// text items, when tag groups make them differ from items
+	long nbart = 0;		// highest article index
+	long nbo = 0;		// word occurrences
+	long nbf = 0;		// distinct forms
+	long fmax = 0;		// highest form count
+	long nhap = 0;		// forms seen once
+	long nbartponct = 0;	// distinct signs
+	long nbcle = 0;		// distinct key types
+	long nbctnu = 0;	// distinct key contents
+	long nblemm = 0;	// distinct lemmas
+	long nbcatg = 0;	// distinct categories
+};
+
+// The parameter file of a run on base name bn with the delimiter string
+// delim.
+std::string Par(const std::string &bn, const std::string &delim, const Figures &f);
 
 // Writes the corpus text into d / name and the delimiter file d / "d.txt".
 void Inputs(const TempDir &d, const std::string &name, const std::string &text,
