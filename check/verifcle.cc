@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/segmtext.h"
 #include "io/flux.h"
 #include "io/trace.h"
 
@@ -110,8 +111,77 @@ examine(int fin, bool ferme)
 	return fautes;
 }
 
+// The text of a word or sign and of the tag group read after it, as far
+// as MAXCLE bytes, for the report.
+static unsigned char groupe[MAXCLE + 1];
+static int lgroupe;
+
+// Reads one byte of a tag group into groupe. Returns it, or EOF.
+static int
+litgroupe(const char *pn)
+{
+	int c = flgetc(fp);
+
+	if (c == EOF)
+		return EOF;
+	if (c == '\n')
+		ligne(pn);
+	if (lgroupe < MAXCLE)
+		groupe[lgroupe++] = static_cast<unsigned char>(c);
+	return c;
+}
+
+// Reads the tag group that follows the word or sign already in groupe,
+// the same bytes that the pass reads, and reports its first fault.
+// Returns the faults counted: 0 or 1.
+static int32_t
+examinegroupe(const char *pn)
+{
+	const char *faute = nullptr;
+	int c;
+
+	int a = litgroupe(pn);
+	int b = a == EOF ? EOF : litgroupe(pn);
+	if (b == EOF)
+		faute = "fin du fichier";
+	else if (a != ' ' || b != '[')
+		faute = "pas de \" [\"";
+	while ((c = litgroupe(pn)) != EOF && c != ' ')
+		if ((c == '\n' || c == ']') && faute == nullptr)
+			faute = "cat\351gorie coup\351e";
+	while (c != EOF && (c = litgroupe(pn)) != EOF && c != ']')
+		if (c == '\n' && faute == nullptr)
+			faute = "lemme coup\351";
+	if (c == EOF && faute == nullptr)
+		faute = "fin du fichier";
+	if (faute == nullptr)
+		return 0;
+	groupe[lgroupe] = 0;
+	Trace("\nL%5ld \311tiquettes incorrectes (%s) : %s", (long)nblig, faute,
+	    reinterpret_cast<const char *>(groupe));
+	return 1;
+}
+
+// Reads a word whose first byte c was just read into groupe, as the pass
+// cuts it: at most MAXMOT bytes, the next byte of a longer run dropped.
+static void
+litmot(int c)
+{
+	lgroupe = 0;
+	groupe[lgroupe++] = static_cast<unsigned char>(c);
+	while ((c = flgetc(fp)) != EOF) {
+		if (type2[c] != '1') {
+			flungetc(fp);
+			return;
+		}
+		if (lgroupe == MAXMOT)
+			return;
+		groupe[lgroupe++] = static_cast<unsigned char>(c);
+	}
+}
+
 int32_t
-VerifCle(const char *pn)
+VerifCle(const char *pn, const unsigned char *delim)
 {
 	int32_t fautes = 0;
 	int c;
@@ -123,6 +193,8 @@ VerifCle(const char *pn)
 		Abandon(pn, strerror(e));
 	}
 	Trace("Fichier -- %s -- ouvert pour v\351rification", pn);
+	if (etiquettes())
+		PrepPolc(delim);
 	while ((c = flgetc(fp)) != EOF) {
 		if (c == '>') {
 			Trace("\nL%5ld Cl\351 incorrecte \t\t\t\t\t\t\t\t: "
@@ -131,8 +203,20 @@ VerifCle(const char *pn)
 			bool ferme;
 			int fin = capture(pn, &ferme);
 			fautes += examine(fin, ferme);
+			continue;
 		} else if (c == '\n') {
 			ligne(pn);
+			continue;
+		}
+		// A word or a sign ('>' among them) is followed by its group.
+		if (etiquettes() && c > ' ') {
+			if (type2[c] == '1') {
+				litmot(c);
+			} else {
+				lgroupe = 1;
+				groupe[0] = static_cast<unsigned char>(c);
+			}
+			fautes += examinegroupe(pn);
 		}
 	}
 	if (fp->err != 0) {

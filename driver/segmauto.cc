@@ -2,8 +2,10 @@
 // breaks and keys, and writes its dictionary, its numbered text and its
 // parameters in the current directory.
 //
-//   segmauto [--alp] CORPUS DELIMITERS   the run (--alp adds CORPUS.alp)
-//   segmauto --check CORPUS              the markup check alone
+//   segmauto [--alp] [--tags] CORPUS DELIMITERS   the run (--alp adds
+//                                 CORPUS.alp; --tags reads a tag group
+//                                 after each word and sign)
+//   segmauto --check [--tags] CORPUS [DELIMITERS]  the markup check alone
 //
 // Options stand before the paths; "--" ends them. Exit status: 0 after a
 // run or a clean check, 1 after the usage line or a check that found
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include "check/verifcle.h"
+#include "core/globals.h"
 #include "driver/segmprinc.h"
 #include "io/flux.h"
 
@@ -41,8 +44,14 @@ static const char AIDE[] =
     "Options, before the paths (\"--\" ends them):\n"
     "  --alp      also write NAME.alp, the dictionary by section in\n"
     "             alphabetical order\n"
+    "  --tags     read a tag group after each word and sign, as in\n"
+    "             \"chien [NOM chien]\": the category up to the space, the\n"
+    "             lemma up to the ']'; NAME.dic gains the lemmas and the\n"
+    "             categories, NAME.num their codes after each word and sign\n"
     "  --check    check the keys of CORPUS only: the report goes to a new\n"
-    "             atrace.txt, the number of faults to standard output\n"
+    "             atrace.txt, the number of faults to standard output; with\n"
+    "             --tags, the tag groups too (DELIMITERS, if given, tells\n"
+    "             which bytes are signs)\n"
     "  --help     print this help\n"
     "  --version  print the version\n"
     "\n"
@@ -115,7 +124,7 @@ int
 main(int argc, char **argv)
 {
 	const char *prog = argc > 0 ? argv[0] : "segmauto";
-	bool alp = false, check = false;
+	bool alp = false, check = false, tags = false;
 	int i;
 
 	for (i = 1; i < argc && argv[i][0] == '-' && argv[i][1] != 0; i++) {
@@ -127,6 +136,8 @@ main(int argc, char **argv)
 			alp = true;
 		} else if (strcmp(o, "--check") == 0) {
 			check = true;
+		} else if (strcmp(o, "--tags") == 0) {
+			tags = true;
 		} else if (strcmp(o, "--help") == 0) {
 			usage(stdout, prog);
 			fputs(AIDE, stdout);
@@ -146,12 +157,17 @@ main(int argc, char **argv)
 		return 1;
 	}
 
+	// Tag groups come two to a word: a category and a lemma.
+	if (tags)
+		nbetiq = 2;
 	int reste = argc - i;
 	for (int sig : FLARRETS)
 		signal(sig, interrompu);
 	if (check && reste >= 1) {
 		verrouille();
-		int32_t fautes = VerifCle(argv[i]);
+		std::string delim = reste >= 2 ? recupereDelimiteurs(argv[i + 1]) : "";
+		int32_t fautes = VerifCle(argv[i],
+		    reinterpret_cast<const unsigned char *>(delim.c_str()));
 		printf("%ld\n", (long)fautes);
 		return fautes == 0 ? 0 : 1;
 	}
