@@ -1,5 +1,7 @@
 // Fuzz target for a whole run: the segmentation pass, the ordering and
 // every result file, the alphabetical index included, in this process.
+// Each input is run twice: as plain text, then with a tag group read after
+// each word and sign.
 //
 // Input: the delimiter string (the bytes up to the first LF, which is not
 // part of it; a byte 0 ends it early), then the corpus (every byte after
@@ -58,34 +60,56 @@ struct Releve {
 	int32_t lignes;			// line breaks
 };
 
+// The section of a value of corpus.num.
+enum Sorte { LIGNE, SIGNE, FORME, TYPE, CONTENU, LEMME, CATEGORIE };
+
+static Sorte
+sorte(int32_t c)
+{
+	if (c == cdligne)
+		return LIGNE;
+	if (c >= LIMD1 - 255 && c <= LIMD1 - 0x21)
+		return SIGNE;
+	Exige(c >= 0 && c <= n, ".num value out of range");
+	Exige(c < nbf || c >= debcle, "punctuation article coded by its rank");
+	return c < nbf ? FORME : c < debctnu ? TYPE : c < deblemm ? CONTENU :
+	    c < debcatg ? LEMME : CATEGORIE;
+}
+
 // Reads corpus.num: every value is a rank, a line break or a punctuation
 // byte; no punctuation article is coded by its rank; each key type is
-// followed by a key content, and each content follows a type.
+// followed by a key content, and with tag groups each form and sign by a
+// category and a lemma; nothing else is followed by those.
 static Releve
 releve()
 {
 	std::string num = LitFichier("corpus.num");
 	Releve r{std::vector<int32_t>(n + 1), {}, 0};
-	bool attend = false;	// the last code was a key type
+	std::vector<Sorte> attendues;	// the sections the next values must be of
 
 	Exige(num.size() == 4 * static_cast<size_t>(nbitem2), ".num length is not 4 * nbitem2");
 	for (size_t k = 0; k < num.size(); k += 4) {
 		int32_t c = DecodeFixed32(reinterpret_cast<const unsigned char *>(&num[k]));
-		bool contenu = false;
-		if (c == cdligne) {
-			r.lignes++;
-		} else if (c >= LIMD1 - 255 && c <= LIMD1 - 0x21) {
-			r.ponct[LIMD1 - c]++;
+		Sorte s = sorte(c);
+		if (!attendues.empty()) {
+			Exige(s == attendues.back(), "codes that must follow each other do not");
+			attendues.pop_back();
 		} else {
-			Exige(c >= 0 && c <= n, ".num value out of range");
-			Exige(c < nbf || c >= debcle, "punctuation article coded by its rank");
-			r.rang[c]++;
-			contenu = c >= debctnu;
+			Exige(s != CONTENU && s != LEMME && s != CATEGORIE,
+			    "key content, lemma or category out of place");
+			if (s == TYPE)
+				attendues = { CONTENU };
+			if ((s == FORME || s == SIGNE) && etiquettes())
+				attendues = { LEMME, CATEGORIE };
 		}
-		Exige(contenu == attend, "key type and content codes not paired");
-		attend = c >= debcle && c < debctnu;
+		if (s == LIGNE)
+			r.lignes++;
+		else if (s == SIGNE)
+			r.ponct[LIMD1 - c]++;
+		else
+			r.rang[c]++;
 	}
-	Exige(!attend, "key type code without its content");
+	Exige(attendues.empty(), "codes cut short at the end");
 	return r;
 }
 
@@ -93,12 +117,20 @@ releve()
 static void
 compte(const Releve &r)
 {
-	Exige(nbitem == nbitem2, "nbitem differs from nbitem2 without tag groups");
+	int32_t signes = 0;
+	for (int32_t k : r.ponct)
+		signes += k;
+	if (etiquettes()) {
+		Exige(nbitem2 == nbitem + 2 * (nbo + signes), "two codes in a group");
+	} else {
+		Exige(nbitem == nbitem2, "nbitem differs from nbitem2 without tag groups");
+		Exige(nblemm == 0 && nbcatg == 0, "lemmas or categories without tag groups");
+	}
 	Exige(nbart == n, "nbart differs from n");
-	Exige(nblemm == 0 && nbcatg == 0, "lemmas or categories without tag groups");
-	Exige(nbf + nbartponct + nbcle + nbctnu == n + 1, "sections do not add up to the articles");
+	Exige(nbf + nbartponct + nbcle + nbctnu + nblemm + nbcatg == n + 1,
+	    "sections do not add up to the articles");
 	Exige(debcle == nbf + nbartponct && debctnu == debcle + nbcle &&
-	    deblemm == n + 1 && debcatg == n + 1, "section starts");
+	    deblemm == debctnu + nbctnu && debcatg == deblemm + nblemm, "section starts");
 
 	int32_t occ = 0, hapax = 0;
 	for (int32_t i = 0; i < nbf; i++) {
@@ -111,7 +143,7 @@ compte(const Releve &r)
 	Exige(hapax == nhap, "forms seen once differ from nhap");
 	Exige(nbf == 0 ? n >= 0 || fmax == 0 : fmax == r.rang[0], "fmax");
 	for (int32_t i = debcle; i <= n; i++)
-		Exige(r.rang[i] > 0, "key part that never occurs");
+		Exige(r.rang[i] > 0, "key part, lemma or category that never occurs");
 	Exige(std::count_if(r.ponct, r.ponct + 256, [](int32_t k) { return k > 0; }) == nbartponct,
 	    "punctuation signs differ from nbartponct");
 }
@@ -171,7 +203,8 @@ verifie(const std::string &corpus)
 	size_t ldic = std::count(dic.begin(), dic.end(), '\n');
 	size_t lalp = std::count(alp.begin(), alp.end(), '\n');
 	size_t nart = static_cast<size_t>(n + 1);
-	if (corpus.find('<') != std::string::npos) {
+	// Keys and tag groups may hold line breaks, which split their lines.
+	if (corpus.find('<') != std::string::npos || etiquettes()) {
 		Exige(ldic >= nart && lalp >= nart + 4, "too few dictionary or index lines");
 		return;
 	}
@@ -189,11 +222,14 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string delim(debut, lf != nullptr ? lf : debut + size);
 	std::string corpus(lf != nullptr ? lf + 1 : debut + size, debut + size);
 
-	for (const char *f : fichiers)
-		unlink(f);
 	EcritFichier("corpus.txt", reinterpret_cast<const uint8_t *>(corpus.data()), corpus.size());
-	remetcompteurs();
-	SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), true);
-	verifie(corpus);
+	for (int32_t etiq : { 0, 2 }) {
+		for (const char *f : fichiers)
+			unlink(f);
+		remetcompteurs();
+		nbetiq = etiq;
+		SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), true);
+		verifie(corpus);
+	}
 	return 0;
 }
