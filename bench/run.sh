@@ -52,15 +52,19 @@ mesure() {
 	rm -f "$OUT/wall.tmp" "$OUT/mem.tmp"
 }
 
+# segmauto_run CORPUS [TOOL [OPTION...]]: a run of segmauto on CORPUS,
+# timed as TOOL (segmauto unless given), with the options given.
 segmauto_run() {
+	local name=$1 tool=${2:-segmauto}
+	shift $(($# < 2 ? $# : 2))
 	rm -rf "$SCRATCH"
 	mkdir "$SCRATCH"
 	# The result files are named after the corpus and land in the current
 	# directory; a link keeps the corpus itself where it is.
-	ln -s "$OUT/$1.txt" "$SCRATCH/$1.txt"
+	ln -s "$OUT/$name.txt" "$SCRATCH/$name.txt"
 	(
 		cd "$SCRATCH"
-		mesure segmauto "$ROOT/build/segmauto" "$1.txt" "$OUT/delims.txt"
+		mesure "$tool" "$ROOT/build/segmauto" "$@" "$name.txt" "$OUT/delims.txt"
 	)
 }
 
@@ -118,6 +122,21 @@ while read -r name bytes forms seed; do
 	    >>"$OUT/results.tmp"
 done <<<"$CORPORA"
 
+# A tagged corpus: the 20 MB one with a tag group after every word and
+# sign, "mot [X mot]", the keys' lines left as they are. It is timed with
+# --tags beside the plain run of the same text.
+echo "== corpus20t: tagging corpus20"
+perl -pe 's/([^\s.,;:!?()"\x27<>]+|[.,;:!?()"\x27])/$1 [X $1]/g unless /^</' \
+    "$OUT/corpus20.txt" >"$OUT/corpus20t.txt"
+rm -f "$OUT"/*.times
+for run in $(seq "$RUNS"); do
+	echo "== corpus20t: run $run of $RUNS"
+	segmauto_run corpus20 plain
+	segmauto_run corpus20t tagged --tags
+done
+rm -rf "$SCRATCH"
+tagged="$(resume plain) $(resume tagged) $(stat -c %s "$OUT/corpus20t.txt")"
+
 # One table per corpus, then the targets.
 awk -v runs="$RUNS" '
 function ligne(tool, t, m) {
@@ -144,4 +163,9 @@ END {
 	printf("  peak memory < 64 MiB at 200 MB:    %s (%.1f MiB)\n",
 	    mem < 64 ? "met" : "NOT met", mem)
 }' "$OUT/results.tmp"
+echo "$tagged" | awk '{
+	printf "\ntagged corpus (corpus20 with a group after every word and sign, %.1f MB):\n", $5 / 1e6
+	printf "  --tags: %.3f s, %.2f x the plain run of corpus20 (%.3f s), %.1f MiB\n",
+	    $3, $3 / $1, $1, $4 / 1024
+}'
 rm -f "$OUT/results.tmp" "$OUT"/*.times
