@@ -53,8 +53,8 @@ PrepPolc(const unsigned char *delim)
 // The reader is in lecteur.cc, the lots that carry the items in lots.cc,
 // the look-ups in index.cc; this file holds the main thread's side.
 
-// Appends one code to "xxxx.txn".
-static void
+// Appends one code to "xxxx.txn". Inlined: it runs once per item.
+static inline void
 ecritcode(int32_t code)
 {
 	if (nbitem2 == MAXCODES) {
