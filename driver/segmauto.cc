@@ -26,7 +26,7 @@
 #include "driver/segmprinc.h"
 #include "io/flux.h"
 
-static const char VERSION[] = "segmauto 1.0.0";
+static const char VERSION[] = "segmauto " SEGM_VERSION;
 
 static const char AIDE[] =
     "\n"
