@@ -12,13 +12,17 @@
 // faults, -1 (255) when a file cannot be opened, read or written.
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "check/verifcle.h"
@@ -59,6 +63,12 @@ static const char AIDE[] =
     "line or a check that found faults; 255 when a file cannot be opened,\n"
     "read or written.\n";
 
+// A delimiter line longer than this is more likely a line of text.
+static const size_t DELIMMAX = 64;
+
+// The head of the corpus looked at for a line break or a blank.
+static const size_t TETE = 1 << 20;
+
 // Returns the first line of the delimiter file, without its line break; an
 // empty string when the file cannot be read.
 static std::string
@@ -76,12 +86,56 @@ recupereDelimiteurs(const char *chemin)
 	return ligne;
 }
 
-static void
-prepareSegmentation(const char *pn, const char *chemindelim, bool alp)
+// True for the letters of Latin-1: A to Z, a to z and 0xC0 to 0xFF but
+// for the signs of multiplication (0xD7) and division (0xF7).
+static bool
+lettre(unsigned char c)
 {
-	std::string delim = recupereDelimiteurs(chemindelim);
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+	    (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
 
-	SegmPrinc(pn, reinterpret_cast<const unsigned char *>(delim.c_str()), alp);
+// Warns, and lets the run go on, when the delimiter line looks like text
+// rather than a set of signs: the paths may have been given the wrong way
+// round.
+static void
+avertitDelimiteurs(const char *chemin, const std::string &delim)
+{
+	size_t lettres = 0;
+
+	for (unsigned char c : delim)
+		lettres += lettre(c);
+	if (lettres > 0)
+		fprintf(stderr, "segmauto: %s: warning: the delimiter line holds letters; "
+		    "are the corpus and the delimiter file swapped?\n", chemin);
+	else if (delim.size() > DELIMMAX)
+		fprintf(stderr, "segmauto: %s: warning: the delimiter line is %zu bytes long; "
+		    "are the corpus and the delimiter file swapped?\n", chemin, delim.size());
+}
+
+// Warns, and lets the run go on, when the first megabyte of the corpus
+// holds no line break and no blank: it is likely not text. Only a regular
+// file of that size is looked at, by a read at its start that leaves the
+// pass to read it afresh. Anything else is not even opened: opening and
+// closing a FIFO would cut off the writer at the other end.
+static void
+avertitCorpus(const char *pn)
+{
+	struct stat st;
+
+	if (stat(pn, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(TETE))
+		return;		// the pass says what is wrong, if anything
+	int fd = open(pn, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	char *tete = static_cast<char *>(malloc(TETE));
+	if (tete != nullptr && pread(fd, tete, TETE, 0) == static_cast<ssize_t>(TETE) &&
+	    memchr(tete, '\n', TETE) == nullptr && memchr(tete, '\r', TETE) == nullptr &&
+	    memchr(tete, ' ', TETE) == nullptr && memchr(tete, '\t', TETE) == nullptr)
+		fprintf(stderr, "segmauto: %s: warning: no line break and no blank in the "
+		    "first megabyte; is it a binary file?\n", pn);
+	free(tete);
+	close(fd);
 }
 
 // Holds an exclusive lock on the current directory until the process ends,
@@ -104,6 +158,18 @@ verrouille()
 		fprintf(stderr, "segmauto: .: %s (running without a lock)\n", strerror(errno));
 }
 
+// The run: the warnings on its paths, the lock, then every stage.
+static void
+prepareSegmentation(const char *pn, const char *chemindelim, bool alp)
+{
+	std::string delim = recupereDelimiteurs(chemindelim);
+
+	avertitDelimiteurs(chemindelim, delim);
+	avertitCorpus(pn);
+	verrouille();
+	SegmPrinc(pn, reinterpret_cast<const unsigned char *>(delim.c_str()), alp);
+}
+
 // An interrupted run removes the temporary files of the results it was
 // writing, then ends by the signal as it would have without the handler.
 static void
@@ -114,10 +180,55 @@ interrompu(int sig)
 	raise(sig);
 }
 
+// True when out is a terminal whose locale (LC_ALL, LC_CTYPE or LANG)
+// encodes text in UTF-8. The locale is put back to "C" at once, so that
+// nothing else in the run depends on it.
+static bool
+terminalUtf8(FILE *out)
+{
+	bool utf8 = false;
+
+	if (isatty(fileno(out)) && setlocale(LC_CTYPE, "") != nullptr)
+		utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+	setlocale(LC_CTYPE, "C");
+	return utf8;
+}
+
+// Writes the program's own Latin-1 text s to out, in UTF-8 when out is a
+// UTF-8 terminal, byte for byte anywhere else.
+static void
+ecritTexte(FILE *out, const char *s)
+{
+	if (!terminalUtf8(out)) {
+		fputs(s, out);
+		return;
+	}
+	for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p != 0; p++)
+		if (*p < 0x80) {
+			putc(*p, out);
+		} else {
+			putc(0xC0 | *p >> 6, out);
+			putc(0x80 | (*p & 0x3F), out);
+		}
+}
+
+// The program name as it was run, kept as given, then the arguments.
 static void
 usage(FILE *out, const char *prog)
 {
-	fprintf(out, "%s NomFichierASegmenter NomDuFichierDesD\351limiteurs\n", prog);
+	fputs(prog, out);
+	ecritTexte(out, " NomFichierASegmenter NomDuFichierDesD\351limiteurs\n");
+}
+
+// Answers a command line that cannot run: the usage line on out, and on
+// standard error where to read more. Returns the exit status, 1.
+static int
+refuse(FILE *out, const char *prog)
+{
+	usage(out, prog);
+	fflush(out);
+	fputs("Try 'segmauto --help' for more information.\n", stderr);
+	return 1;
 }
 
 int
@@ -140,21 +251,20 @@ main(int argc, char **argv)
 			tags = true;
 		} else if (strcmp(o, "--help") == 0) {
 			usage(stdout, prog);
-			fputs(AIDE, stdout);
+			ecritTexte(stdout, AIDE);
 			return 0;
 		} else if (strcmp(o, "--version") == 0) {
-			puts(VERSION);
+			ecritTexte(stdout, VERSION);
+			ecritTexte(stdout, "\n");
 			return 0;
 		} else {
 			fprintf(stderr, "segmauto: unknown option %s\n", o);
-			usage(stderr, prog);
-			return 1;
+			return refuse(stderr, prog);
 		}
 	}
 	if (alp && check) {
 		fprintf(stderr, "segmauto: --alp and --check cannot be combined\n");
-		usage(stderr, prog);
-		return 1;
+		return refuse(stderr, prog);
 	}
 
 	// Tag groups come two to a word: a category and a lemma.
@@ -171,11 +281,8 @@ main(int argc, char **argv)
 		printf("%ld\n", (long)fautes);
 		return fautes == 0 ? 0 : 1;
 	}
-	if (check || reste < 2) {
-		usage(stdout, prog);
-		return 1;
-	}
-	verrouille();
+	if (check || reste < 2)
+		return refuse(stdout, prog);
 	prepareSegmentation(argv[i], argv[i + 1], alp);
 	return 0;
 }

@@ -1,6 +1,7 @@
 // End-to-end tests of the options: --alp, --check, --help, --version, "--"
 // and the command lines that are refused.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -168,8 +169,8 @@ TEST(CommandLine, HelpAndVersion)
 	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{});
 }
 
-// Command lines without both paths, or with a bad option, print the usage
-// line and touch no file.
+// Refused command lines print the usage line, then on standard error where
+// to read more, and touch no file.
 TEST(CommandLine, Refused)
 {
 	const std::string usage = kSegmauto + kUsage;
@@ -178,14 +179,17 @@ TEST(CommandLine, Refused)
 		std::string out, err;
 	};
 	const Case cases[] = {
-		{ {}, usage, "" },
-		{ { "c.txt" }, usage, "" },
-		{ { "--bogus", "c.txt", "d.txt" }, "", "segmauto: unknown option --bogus\n" + usage },
-		{ { "-c.txt", "d.txt" }, "", "segmauto: unknown option -c.txt\n" + usage },
-		{ { "--alp", "c.txt" }, usage, "" },
-		{ { "--alp" }, usage, "" },
-		{ { "--check" }, usage, "" },
-		{ { "--", "c.txt" }, usage, "" },
+		{ {}, usage, kTryHelp },
+		{ { "c.txt" }, usage, kTryHelp },
+		{ { "--bogus", "c.txt", "d.txt" }, "",
+		  "segmauto: unknown option --bogus\n" + usage + kTryHelp },
+		{ { "-c.txt", "d.txt" }, "", "segmauto: unknown option -c.txt\n" + usage + kTryHelp },
+		{ { "--alp", "--check", "c.txt" }, "",
+		  "segmauto: --alp and --check cannot be combined\n" + usage + kTryHelp },
+		{ { "--alp", "c.txt" }, usage, kTryHelp },
+		{ { "--alp" }, usage, kTryHelp },
+		{ { "--check" }, usage, kTryHelp },
+		{ { "--", "c.txt" }, usage, kTryHelp },
 	};
 	for (const Case &c : cases) {
 		std::string line;
@@ -222,3 +226,56 @@ TEST(CommandLine, EndOfOptions)
 }
 
 }  // namespace
+
+// A delimiter line that looks like text, or a corpus that does not, gets
+// one line on standard error; the run is the same as without it.
+TEST(Warnings, DoubtfulInputs)
+{
+	const std::string kSwapped =
+	    "; are the corpus and the delimiter file swapped?\n";
+	const std::string kBinary =
+	    "segmauto: c.txt: warning: no line break and no blank in the first megabyte; "
+	    "is it a binary file?\n";
+	const std::string mega(1 << 20, 'x');
+	struct Case {
+		const char *what;
+		std::string delims, corpus, err;
+	};
+	const Case cases[] = {
+		{ "signs", ",.;:!?()'\"-\253\273\222\n", "le chat, le chien.\n", "" },
+		{ "signs and digits", "0123456789,.\n", "le chat\n", "" },
+		{ "64 signs", std::string(64, ',') + "\n", "le chat\n", "" },
+		{ "no delimiter file", "", "le chat\n", "" },
+		{ "times sign", "\327\367,\n", "le chat\n", "" },
+		{ "a line of text", "le chat, le chien.\n", "vu\n",
+		  "segmauto: d.txt: warning: the delimiter line holds letters" + kSwapped },
+		{ "one accented letter", ",\351.\n", "vu\n",
+		  "segmauto: d.txt: warning: the delimiter line holds letters" + kSwapped },
+		{ "65 signs", std::string(65, ',') + "\n", "vu\n",
+		  "segmauto: d.txt: warning: the delimiter line is 65 bytes long" + kSwapped },
+		{ "one megabyte without blanks", ",.\n", mega, kBinary },
+		{ "a megabyte less one byte", ",.\n", mega.substr(1), "" },
+		{ "a line break at the end", ",.\n", mega.substr(1) + "\n", "" },
+		{ "a blank at the end", ",.\n", mega.substr(1) + " ", "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TempDir warned;
+		WriteFile(warned / "c.txt", c.corpus);
+		if (!c.delims.empty())
+			WriteFile(warned / "d.txt", c.delims);
+		Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, warned.path());
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.err);
+
+		// The run went to its end all the same.
+		const std::string log = ReadFile(warned / "atrace.txt");
+		const std::string end = "\r\n\r\n*****FIN DE EffaceTxn*****\r\n";
+		EXPECT_EQ(log.substr(log.size() - std::min(log.size(), end.size())), end);
+		std::vector<std::string> files = { "atrace.txt", "c.dic", "c.num", "c.par", "c.txt" };
+		if (!c.delims.empty())
+			files.push_back("d.txt");
+		EXPECT_EQ(ListDir(warned.path()), files);
+	}
+}

@@ -13,8 +13,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -48,6 +52,16 @@ std::string
 TempDir::operator/(const std::string &name) const
 {
 	return path_ + "/" + name;
+}
+
+// Returns the exit status of pid as Result has it, once it has ended.
+static int
+Attend(pid_t pid)
+{
+	int st;
+	while (waitpid(pid, &st, 0) < 0 && errno == EINTR)
+		;
+	return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
 Result
@@ -101,10 +115,65 @@ Execute(const std::string &program, const std::vector<std::string> &args, const 
 			}
 		}
 	}
-	int st;
-	while (waitpid(pid, &st, 0) < 0 && errno == EINTR)
-		;
-	r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+	r.status = Attend(pid);
+	return r;
+}
+
+Result
+ExecuteTerminal(const std::string &program, const std::vector<std::string> &args,
+    const std::string &dir, const std::vector<std::string> &env,
+    const std::function<void(const std::string &)> &seen)
+{
+	int master;
+	pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+	if (pid < 0)
+		abort();
+	if (pid == 0) {
+		struct termios t;
+		if (tcgetattr(0, &t) == 0) {
+			cfmakeraw(&t);
+			tcsetattr(0, TCSANOW, &t);
+		}
+		for (const std::string &e : env)
+			putenv(const_cast<char *>(e.c_str()));
+		if (chdir(dir.c_str()) != 0)
+			_exit(127);
+		std::vector<char *> argv;
+		argv.push_back(const_cast<char *>(program.c_str()));
+		for (const std::string &a : args)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		execv(program.c_str(), argv.data());
+		_exit(127);
+	}
+
+	// The master reads EIO once the program has ended and the terminal
+	// has no process left.
+	Result r;
+	time_t fin = time(nullptr) + 60;
+	for (;;) {
+		struct pollfd fd = { master, POLLIN, 0 };
+		int k = poll(&fd, 1, 100);
+		if (k < 0 && errno != EINTR)
+			abort();
+		if (k > 0) {
+			char buf[4096];
+			ssize_t n = read(master, buf, sizeof buf);
+			if (n <= 0 && !(n < 0 && errno == EINTR))
+				break;
+			if (n > 0)
+				r.out.append(buf, n);
+		}
+		if (seen)
+			seen(r.out);
+		if (time(nullptr) > fin) {
+			ADD_FAILURE() << program << " still running after 60 s";
+			kill(pid, SIGKILL);
+			break;
+		}
+	}
+	close(master);
+	r.status = Attend(pid);
 	return r;
 }
 

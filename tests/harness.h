@@ -4,6 +4,7 @@
 #ifndef SEGM_TESTS_HARNESS_H
 #define SEGM_TESTS_HARNESS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ extern const char *const kSegmautoLowLimit;
 
 // The top of the source tree, for the tests that read the README.
 extern const char *const kSourceDir;
+
+// The line that follows the usage line on standard error after a command
+// line that cannot run.
+inline const std::string kTryHelp = "Try 'segmauto --help' for more information.\n";
 
 // A fresh directory under $TMPDIR (or /tmp), removed with its contents
 // when the object goes.
@@ -46,6 +51,16 @@ struct Result {
 // with standard input from /dev/null, and waits for it.
 Result Execute(const std::string &program, const std::vector<std::string> &args,
     const std::string &dir);
+
+// Runs program like Execute, but with standard input, output and error on
+// one pseudo-terminal in raw mode (bytes pass unchanged), and with each
+// "NAME=value" of env added to its environment. Returns in out all it
+// wrote there; err stays empty. seen, when given, is called with all the
+// output so far each time more arrives, and every 100 ms meanwhile. A run
+// still going after 60 seconds is killed.
+Result ExecuteTerminal(const std::string &program, const std::vector<std::string> &args,
+    const std::string &dir, const std::vector<std::string> &env,
+    const std::function<void(const std::string &)> &seen = nullptr);
 
 // Whole-file read and write, bytes unchanged. ReadFile fails the current
 // test when the file cannot be read and returns "".
