@@ -29,6 +29,7 @@
 #include "core/globals.h"
 #include "driver/segmprinc.h"
 #include "io/flux.h"
+#include "io/progres.h"
 
 static const char VERSION[] = "segmauto " SEGM_VERSION;
 
@@ -140,7 +141,8 @@ avertitCorpus(const char *pn)
 
 // Holds an exclusive lock on the current directory until the process ends,
 // so that two runs in one directory do not share "atrace.txt" and
-// "xxxx.txn": the second waits for the first.
+// "xxxx.txn": the second waits for the first, and its progress line says
+// so.
 static void
 verrouille()
 {
@@ -151,6 +153,9 @@ verrouille()
 		fprintf(stderr, "segmauto: .: %s (running without a lock)\n", strerror(errno));
 		return;
 	}
+	if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+		return;
+	ProgEtape("waiting for the other run in this directory to end", false);
 	do
 		r = flock(fd, LOCK_EX);
 	while (r != 0 && errno == EINTR);
@@ -166,16 +171,20 @@ prepareSegmentation(const char *pn, const char *chemindelim, bool alp)
 
 	avertitDelimiteurs(chemindelim, delim);
 	avertitCorpus(pn);
+	ProgDebut(pn);
 	verrouille();
 	SegmPrinc(pn, reinterpret_cast<const unsigned char *>(delim.c_str()), alp);
+	ProgFin();
 }
 
 // An interrupted run removes the temporary files of the results it was
-// writing, then ends by the signal as it would have without the handler.
+// writing and its progress line, then ends by the signal as it would have
+// without the handler.
 static void
 interrompu(int sig)
 {
 	flabandon();
+	ProgEfface();
 	signal(sig, SIG_DFL);
 	raise(sig);
 }
@@ -274,10 +283,13 @@ main(int argc, char **argv)
 	for (int sig : FLARRETS)
 		signal(sig, interrompu);
 	if (check && reste >= 1) {
+		ProgDebut(argv[i]);
 		verrouille();
 		std::string delim = reste >= 2 ? recupereDelimiteurs(argv[i + 1]) : "";
+		ProgEtape("checking the keys", true);
 		int32_t fautes = VerifCle(argv[i],
 		    reinterpret_cast<const unsigned char *>(delim.c_str()));
+		ProgFin();
 		printf("%ld\n", (long)fautes);
 		return fautes == 0 ? 0 : 1;
 	}

@@ -7,6 +7,7 @@
 
 #include "core/segmtext.h"
 #include "core/store.h"
+#include "io/progres.h"
 #include "io/trace.h"
 #include "order/travdic.h"
 #include "output/numdeft.h"
@@ -49,16 +50,23 @@ SegmPrinc(const char *pn, const unsigned char *delim, bool alp)
 	Trace("\n\n*****D\351but SegmPrinc*****\n");
 	char *bn = TraitPath(pn, delim);
 	Trace("\n\n*****FIN DE TraitPath : pn:%s bn:%s*****\n", pn, bn);
+	ProgEtape("allocating the tables", false);
 	AllocTab();
 	Trace("\n\n*****FIN DE AllocTab*****\n");
+	ProgEtape("reading the corpus", true);
 	SegmText(pn, delim);
 	Trace("\n\n*****FIN DE SegmText*****\n");
+	ProgEtape("ordering the dictionary", false);
 	TravDico();
 	Trace("\n\n*****FIN DE TravDico*****\n");
+	ProgEtape("writing the results", false);
 	NumeDefT(bn, delim);
 	Trace("\n\n*****FIN DE NumeDefT*****\n");
-	if (alp)
+	if (alp) {
+		ProgEtape("writing the alphabetical index", false);
 		ImpAlpha(bn);
+	}
+	ProgEtape("releasing the tables", false);
 	DesAlloc();
 	Trace("\n\n*****FIN DE Desalloc*****\n");
 	EffaceTxn();

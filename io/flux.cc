@@ -18,6 +18,8 @@
 // the log.
 static const size_t BLOCLOG = 1 << 12;
 
+std::atomic<unsigned long long> fllus;
+
 // Writing streams that own a temporary file, for flabandon. The program
 // never has more than three files open for writing at once.
 static Flux *tmpouverts[8];
@@ -198,6 +200,7 @@ lit(Flux *f, unsigned char *p, size_t n)
 		f->err = errno;
 		r = 0;
 	}
+	fllus.fetch_add(r, std::memory_order_relaxed);
 	return static_cast<size_t>(r);
 }
 

@@ -31,6 +31,7 @@
 #ifndef SEGM_IO_FLUX_H
 #define SEGM_IO_FLUX_H
 
+#include <atomic>
 #include <cstdarg>
 #include <csignal>
 #include <cstddef>
@@ -86,6 +87,10 @@ inline bool fleof(const Flux *f)
 // binary stream moves a flread or flwrite of that many bytes or more
 // straight between the file and the caller's memory.
 const size_t FLBLOC = 1 << 18;
+
+// Bytes read so far by every reading stream, counted once per read of the
+// file (a buffer or more), for the progress line (io/progres.h).
+extern std::atomic<unsigned long long> fllus;
 
 // Reads up to n bytes into p. Returns the number read: fewer than n only
 // at the end of the data or on a read error (then `err` is set).

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/flux.h"
+#include "io/progres.h"
 
 Flux *fz;
 
@@ -57,6 +58,7 @@ void
 Abandon(const char *nom, const char *raison)
 {
 	flabandon();
+	ProgFin();
 	fprintf(stderr, "segmauto: %s: %s\n", nom, raison);
 	exit(-1);
 }
@@ -73,6 +75,7 @@ void
 ManqueMemoire()
 {
 	flabandon();
+	ProgFin();
 	fprintf(stderr, "segmauto: %s\n", strerror(ENOMEM));
 	exit(-1);
 }

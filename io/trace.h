@@ -10,7 +10,7 @@
 //
 // A failure ends the process with status -1, after one line on standard
 // error, "segmauto: FILE: REASON", and after removing the temporary file of
-// any result still being written.
+// any result still being written and the progress line (io/progres.h).
 
 #ifndef SEGM_IO_TRACE_H
 #define SEGM_IO_TRACE_H
