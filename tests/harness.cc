@@ -64,6 +64,22 @@ Attend(pid_t pid)
 	return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
+// In a child process: runs program with args in dir, or ends with
+// status 127.
+[[noreturn]] static void
+Lance(const std::string &program, const std::vector<std::string> &args, const std::string &dir)
+{
+	if (chdir(dir.c_str()) != 0)
+		_exit(127);
+	std::vector<char *> argv;
+	argv.push_back(const_cast<char *>(program.c_str()));
+	for (const std::string &a : args)
+		argv.push_back(const_cast<char *>(a.c_str()));
+	argv.push_back(nullptr);
+	execv(program.c_str(), argv.data());
+	_exit(127);
+}
+
 Result
 Execute(const std::string &program, const std::vector<std::string> &args, const std::string &dir)
 {
@@ -81,15 +97,7 @@ Execute(const std::string &program, const std::vector<std::string> &args, const 
 		dup2(err[1], 2);
 		close(out[0]);
 		close(err[0]);
-		if (chdir(dir.c_str()) != 0)
-			_exit(127);
-		std::vector<char *> argv;
-		argv.push_back(const_cast<char *>(program.c_str()));
-		for (const std::string &a : args)
-			argv.push_back(const_cast<char *>(a.c_str()));
-		argv.push_back(nullptr);
-		execv(program.c_str(), argv.data());
-		_exit(127);
+		Lance(program, args, dir);
 	}
 	close(out[1]);
 	close(err[1]);
@@ -136,15 +144,7 @@ ExecuteTerminal(const std::string &program, const std::vector<std::string> &args
 		}
 		for (const std::string &e : env)
 			putenv(const_cast<char *>(e.c_str()));
-		if (chdir(dir.c_str()) != 0)
-			_exit(127);
-		std::vector<char *> argv;
-		argv.push_back(const_cast<char *>(program.c_str()));
-		for (const std::string &a : args)
-			argv.push_back(const_cast<char *>(a.c_str()));
-		argv.push_back(nullptr);
-		execv(program.c_str(), argv.data());
-		_exit(127);
+		Lance(program, args, dir);
 	}
 
 	// The master reads EIO once the program has ended and the terminal
