@@ -263,8 +263,7 @@ main(int argc, char **argv)
 			ecritTexte(stdout, AIDE);
 			return 0;
 		} else if (strcmp(o, "--version") == 0) {
-			ecritTexte(stdout, VERSION);
-			ecritTexte(stdout, "\n");
+			puts(VERSION);	// plain ASCII on any terminal
 			return 0;
 		} else {
 			fprintf(stderr, "segmauto: unknown option %s\n", o);

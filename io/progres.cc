@@ -21,7 +21,7 @@ static const double DELAI = 1.0;
 static const long PERIODE = 250000000;
 
 static pthread_mutex_t pverrou = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t pchange;		// signalled by ProgFin
+static pthread_cond_t pchange = PTHREAD_COND_INITIALIZER;	// signalled by ProgFin
 static pthread_t fil;
 static bool actif;			// the thread runs
 static bool arret;			// ProgFin asks it to end
@@ -115,7 +115,8 @@ boucle(void *)
 			echeance.tv_sec++;
 			echeance.tv_nsec -= 1000000000;
 		}
-		while (!arret && pthread_cond_timedwait(&pchange, &pverrou, &echeance) != ETIMEDOUT)
+		while (!arret && pthread_cond_clockwait(&pchange, &pverrou, CLOCK_MONOTONIC,
+		    &echeance) != ETIMEDOUT)
 			;
 		double t = maintenant();
 		if (!arret && etape != nullptr && t - debut > DELAI)
@@ -130,17 +131,12 @@ void
 ProgDebut(const char *nom)
 {
 	struct stat st;
-	pthread_condattr_t attr;
 
 	if (!isatty(STDERR_FILENO))
 		return;
 	if (stat(nom, &st) == 0 && S_ISREG(st.st_mode))
 		taille = st.st_size;
 	debut = maintenant();
-	pthread_condattr_init(&attr);
-	pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-	pthread_cond_init(&pchange, &attr);
-	pthread_condattr_destroy(&attr);
 
 	// The signals that stop a run are left to the other threads, whose
 	// handler removes the temporary files.
