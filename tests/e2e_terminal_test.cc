@@ -2,8 +2,10 @@
 // in UTF-8 on a UTF-8 terminal, and the progress line of a long run, run
 // through a pseudo-terminal; and that nothing of it reaches a pipe.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +118,29 @@ ExpectSameAsPlainRun(const TempDir &d)
 		EXPECT_EQ(ReadFile(d / f), ReadFile(plain / f)) << f;
 }
 
+// Returns the bytes read that a drawn progress line shows, 0 for the line
+// of another stage of a run, -1 for anything else. Spaces may follow it.
+long
+BytesShown(std::string l)
+{
+	l.erase(l.find_last_not_of(' ') + 1);
+	const std::string reading = "segmauto: reading the corpus: ";
+	if (l.compare(0, reading.size(), reading) == 0) {
+		long n;
+		double rate;
+		char rest[8];
+		if (sscanf(l.c_str() + reading.size(), "%ld bytes read, %lf MB/%7s", &n, &rate,
+		    rest) == 3 && strcmp(rest, "s") == 0)
+			return n;
+		return -1;
+	}
+	for (const char *stage : { "allocating the tables", "ordering the dictionary",
+	    "writing the results", "releasing the tables" })
+		if (l == std::string("segmauto: ") + stage)
+			return 0;
+	return -1;
+}
+
 // A long run on a terminal shows, after a second, the stage and the bytes
 // read from the pipe, rewritten in place, and blanks the line out at the
 // end; the results are those of the same run anywhere else.
@@ -131,9 +156,6 @@ TEST(Progress, SlowPipeOnTerminal)
 
 	// "\r" then a line, as many times as it was drawn, then "\r", spaces
 	// over the last line and "\r" again.
-	const std::regex line("segmauto: (reading the corpus: ([0-9]+) bytes read, [0-9.]+ MB/s"
-	    "|allocating the tables|ordering the dictionary|writing the results"
-	    "|releasing the tables) *");
 	ASSERT_GE(r.out.size(), 2u);
 	EXPECT_EQ(r.out.front(), '\r');
 	EXPECT_EQ(r.out.back(), '\r');
@@ -147,13 +169,10 @@ TEST(Progress, SlowPipeOnTerminal)
 	EXPECT_GE(drawn.back().size(), drawn[drawn.size() - 2].size());
 	long most = 0;
 	for (size_t k = 0; k + 1 < drawn.size(); k++) {
-		std::smatch m;
-		ASSERT_TRUE(std::regex_match(drawn[k], m, line)) << drawn[k];
-		if (m[2].matched) {
-			long n = std::stol(m[2]);
-			EXPECT_GE(n, most);
-			most = n;
-		}
+		long n = BytesShown(drawn[k]);
+		ASSERT_GE(n, 0) << drawn[k];
+		EXPECT_TRUE(n == 0 || n >= most) << drawn[k];
+		most = std::max(most, n);
 	}
 	EXPECT_GT(most, 0) << r.out;
 	ExpectSameAsPlainRun(d);
