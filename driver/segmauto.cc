@@ -2,10 +2,13 @@
 // breaks and keys, and writes its dictionary, its numbered text and its
 // parameters in the current directory.
 //
-//   segmauto [--alp] [--tags] CORPUS DELIMITERS   the run (--alp adds
-//                                 CORPUS.alp; --tags reads a tag group
-//                                 after each word and sign)
+//   segmauto [--alp] [--tags] [--tsv] [--table TYPE]... CORPUS DELIMITERS
+//                                  the run
 //   segmauto --check [--tags] CORPUS [DELIMITERS]  the markup check alone
+//
+// --alp adds NAME.alp; --tags reads a tag group after each word and sign;
+// --tsv adds NAME.dic.tsv, and each --table TYPE the table NAME.TYPE.tsv of
+// the forms by the parts that keys of type TYPE open.
 //
 // Options stand before the paths; "--" ends them. Exit status: 0 after a
 // run or a clean check, 1 after the usage line or a check that found
@@ -53,6 +56,11 @@ static const char AIDE[] =
     "             \"chien [NOM chien]\": the category up to the space, the\n"
     "             lemma up to the ']'; NAME.dic gains the lemmas and the\n"
     "             categories, NAME.num their codes after each word and sign\n"
+    "  --table TYPE  also write NAME.TYPE.tsv, the count of each form in\n"
+    "             each part of CORPUS, a part running from a key of type\n"
+    "             TYPE to the next (repeatable)\n"
+    "  --tsv      also write NAME.dic.tsv, the dictionary as UTF-8\n"
+    "             tab-separated values for R and pandas\n"
     "  --check    check the keys of CORPUS only: the report goes to a new\n"
     "             atrace.txt, the number of faults to standard output; with\n"
     "             --tags, the tag groups too (DELIMITERS, if given, tells\n"
@@ -165,7 +173,7 @@ verrouille()
 
 // The run: the warnings on its paths, the lock, then every stage.
 static void
-prepareSegmentation(const char *pn, const char *chemindelim, bool alp)
+prepareSegmentation(const char *pn, const char *chemindelim, const Options &opt)
 {
 	std::string delim = recupereDelimiteurs(chemindelim);
 
@@ -173,7 +181,7 @@ prepareSegmentation(const char *pn, const char *chemindelim, bool alp)
 	avertitCorpus(pn);
 	ProgDebut(pn);
 	verrouille();
-	SegmPrinc(pn, reinterpret_cast<const unsigned char *>(delim.c_str()), alp);
+	SegmPrinc(pn, reinterpret_cast<const unsigned char *>(delim.c_str()), opt);
 	ProgFin();
 }
 
@@ -244,7 +252,8 @@ int
 main(int argc, char **argv)
 {
 	const char *prog = argc > 0 ? argv[0] : "segmauto";
-	bool alp = false, check = false, tags = false;
+	Options opt;
+	bool check = false, tags = false;
 	int i;
 
 	for (i = 1; i < argc && argv[i][0] == '-' && argv[i][1] != 0; i++) {
@@ -253,7 +262,15 @@ main(int argc, char **argv)
 			i++;
 			break;
 		} else if (strcmp(o, "--alp") == 0) {
-			alp = true;
+			opt.alp = true;
+		} else if (strcmp(o, "--tsv") == 0) {
+			opt.tsv = true;
+		} else if (strcmp(o, "--table") == 0) {
+			if (i + 1 == argc) {
+				fprintf(stderr, "segmauto: --table needs a TYPE\n");
+				return refuse(stderr, prog);
+			}
+			opt.tables.push_back(argv[++i]);
 		} else if (strcmp(o, "--check") == 0) {
 			check = true;
 		} else if (strcmp(o, "--tags") == 0) {
@@ -270,8 +287,8 @@ main(int argc, char **argv)
 			return refuse(stderr, prog);
 		}
 	}
-	if (alp && check) {
-		fprintf(stderr, "segmauto: --alp and --check cannot be combined\n");
+	if (check && (opt.alp || opt.tsv || !opt.tables.empty())) {
+		fprintf(stderr, "segmauto: --check cannot be combined with --alp, --table or --tsv\n");
 		return refuse(stderr, prog);
 	}
 
@@ -294,6 +311,6 @@ main(int argc, char **argv)
 	}
 	if (check || reste < 2)
 		return refuse(stdout, prog);
-	prepareSegmentation(argv[i], argv[i + 1], alp);
+	prepareSegmentation(argv[i], argv[i + 1], opt);
 	return 0;
 }

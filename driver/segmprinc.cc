@@ -11,6 +11,7 @@
 #include "io/trace.h"
 #include "order/travdic.h"
 #include "output/numdeft.h"
+#include "output/table.h"
 
 char *
 TraitPath(const char *pn, const unsigned char *delim)
@@ -45,7 +46,7 @@ TraitPath(const char *pn, const unsigned char *delim)
 }
 
 void
-SegmPrinc(const char *pn, const unsigned char *delim, bool alp)
+SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt)
 {
 	Trace("\n\n*****D\351but SegmPrinc*****\n");
 	char *bn = TraitPath(pn, delim);
@@ -60,11 +61,17 @@ SegmPrinc(const char *pn, const unsigned char *delim, bool alp)
 	TravDico();
 	Trace("\n\n*****FIN DE TravDico*****\n");
 	ProgEtape("writing the results", false);
+	PrepTables(bn, opt.tables);
 	NumeDefT(bn, delim);
 	Trace("\n\n*****FIN DE NumeDefT*****\n");
-	if (alp) {
+	if (opt.alp) {
 		ProgEtape("writing the alphabetical index", false);
 		ImpAlpha(bn);
+	}
+	EcriTables();
+	if (opt.tsv) {
+		ProgEtape("writing the dictionary as tab-separated values", false);
+		EcriDicTsv(bn);
 	}
 	ProgEtape("releasing the tables", false);
 	DesAlloc();

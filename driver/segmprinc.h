@@ -3,6 +3,16 @@
 #ifndef SEGM_DRIVER_SEGMPRINC_H
 #define SEGM_DRIVER_SEGMPRINC_H
 
+#include <string>
+#include <vector>
+
+// The result files a run writes besides bn.dic, bn.num and bn.par.
+struct Options {
+	bool alp = false;			// bn.alp
+	bool tsv = false;			// bn.dic.tsv
+	std::vector<std::string> tables;	// bn.TYPE.tsv for each TYPE
+};
+
 // Returns, in a new buffer the caller releases, the base name of pn: the
 // file name after the last backslash, without its extension (the last dot
 // of its last '/'-component, unless that dot opens the component). delim
@@ -10,8 +20,8 @@
 char *TraitPath(const char *pn, const unsigned char *delim);
 
 // Runs every stage once on the corpus pn with the delimiter string delim,
-// with a trace line after each; alp adds the alphabetical index file after
-// the other result files. A stage that fails ends the process itself.
-void SegmPrinc(const char *pn, const unsigned char *delim, bool alp);
+// with a trace line after each; the files that opt asks for come after the
+// other result files. A stage that fails ends the process itself.
+void SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt);
 
 #endif

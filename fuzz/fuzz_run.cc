@@ -228,7 +228,9 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			unlink(f);
 		remetcompteurs();
 		nbetiq = etiq;
-		SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), true);
+		Options opt;
+		opt.alp = true;
+		SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), opt);
 		verifie(corpus);
 	}
 	return 0;

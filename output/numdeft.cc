@@ -11,10 +11,10 @@
 #include "core/segmtext.h"
 #include "io/flux.h"
 #include "io/trace.h"
+#include "output/table.h"
 
-// Returns bn followed by ext, in a new buffer the caller releases.
-static char *
-nomfic(const char *bn, const char *ext)
+char *
+NomFic(const char *bn, const char *ext)
 {
 	size_t l = strlen(bn);
 	char *nom = static_cast<char *>(malloc(l + strlen(ext) + 1));
@@ -25,10 +25,8 @@ nomfic(const char *bn, const char *ext)
 	return nom;
 }
 
-// Opens nom with mode, or ends the run as a result file that cannot be
-// created.
-static Flux *
-cree(const char *nom, const char *mode)
+Flux *
+CreeFic(const char *nom, const char *mode)
 {
 	Flux *f = flopen(nom, mode);
 	if (f == nullptr) {
@@ -39,9 +37,8 @@ cree(const char *nom, const char *mode)
 	return f;
 }
 
-// Writes v in decimal at dst, without a terminator; returns the length.
-static int
-decimal(char *dst, int32_t v)
+int
+EcriDecimal(char *dst, int32_t v)
 {
 	char tmp[12];
 	int l = 0;
@@ -55,20 +52,6 @@ decimal(char *dst, int32_t v)
 	for (int i = 0; i < l; i++)
 		dst[i] = tmp[l - 1 - i];
 	return l;
-}
-
-// The writers walk list1, which reaches the articles, and their texts, in
-// no order of the store: each line would wait for memory. Turn i of such a
-// loop over entries 0 to fin - 1 of list1 calls this to fetch the article
-// of turn i + 8 and the text of turn i + 4 ahead of need. Always inlined:
-// the compiler drops a call to a function that only prefetches.
-__attribute__((always_inline)) static inline void
-devance(int32_t i, int32_t fin)
-{
-	if (i + 8 < fin)
-		__builtin_prefetch(list1[i + 8]);
-	if (i + 4 < fin)
-		__builtin_prefetch(list1[i + 4]->chaine);
 }
 
 // Writes the entry line of an article, as printf's " %-Gld %Dld  %s\n"
@@ -87,12 +70,12 @@ ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 	int l = 0;
 
 	buf[l++] = ' ';
-	int k = decimal(buf + l, x);
+	int k = EcriDecimal(buf + l, x);
 	l += k;
 	for (; k < g; k++)
 		buf[l++] = ' ';
 	buf[l++] = ' ';
-	k = decimal(chiffres, y);
+	k = EcriDecimal(chiffres, y);
 	for (int i = k; i < d; i++)
 		buf[l++] = ' ';
 	memcpy(buf + l, chiffres, k);
@@ -110,9 +93,9 @@ ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 void
 EcriDicNum(const char *bn)
 {
-	char *nom = nomfic(bn, ".dic");
+	char *nom = NomFic(bn, ".dic");
 
-	fpd = cree(nom, "w");
+	fpd = CreeFic(nom, "w");
 	Trace("\n    Fichier Dict  :\t %s :", nom);
 	for (int32_t i = 0; i <= n; i++) {
 		devance(i, n + 1);
@@ -127,9 +110,9 @@ EcriDicNum(const char *bn)
 void
 EcriTexNum(const char *bn)
 {
-	ftnum = cree(TXN, "rb");
-	char *nom = nomfic(bn, ".num");
-	ftnum2 = cree(nom, "wb");
+	ftnum = CreeFic(TXN, "rb");
+	char *nom = NomFic(bn, ".num");
+	ftnum2 = CreeFic(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
 	// The ranks by code, in a table of their own: a fifth the size of
 	// the articles, it stays in the cache where the articles would not.
@@ -161,6 +144,7 @@ EcriTexNum(const char *bn)
 			uint32_t r = static_cast<uint32_t>(rangs[c < der ? c : der]);
 			EncodeFixed32(bloc + i, static_cast<int32_t>((r & article) | (c & ~article)));
 		}
+		CompteTables(bloc, k);
 		flwrite(ftnum2, bloc, k);
 		reste -= k;
 	}
@@ -176,9 +160,9 @@ EcriTexNum(const char *bn)
 void
 EcriParam(const char *bn, const unsigned char *delim)
 {
-	char *nom = nomfic(bn, ".par");
+	char *nom = NomFic(bn, ".par");
 
-	fpd = cree(nom, "w");
+	fpd = CreeFic(nom, "w");
 	Trace("\n    Fichier Param \t %s  :", nom);
 	flprintf(fpd, "%s\n", bn);
 	flprintf(fpd, "%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n",
@@ -225,10 +209,10 @@ section(int32_t debut, int32_t fin)
 void
 ImpAlpha(const char *bn)
 {
-	char *nom = nomfic(bn, ".alp");
+	char *nom = NomFic(bn, ".alp");
 
 	Trace("\npathnam1 = %s", nom);
-	fpa = cree(nom, "wt");
+	fpa = CreeFic(nom, "wt");
 	Trace("\n--  Stockage de l'index alpha   %s  ", nom);
 	flprintf(fpa, "----   Liste alphab\351tique des formes du corpus %s (%ld formes) ----\n",
 	    bn, (long)nbf);

@@ -1,0 +1,514 @@
+// The tables by part and the dictionary for statistics packages: see
+// table.h for their formats.
+//
+// A table counts the ranks of one segment, the stretch of codes between
+// two keys of its type, in a dense array indexed by rank, noting each rank
+// the first time it is seen; the array is cleared through those notes
+// when the segment ends. Its counts then go to the segment's part.
+//
+// A part is complete once no key to come can have its content: each key
+// content article has as many occurrences in the codes as its count, so a
+// table keeps the occurrences still to come. Parts are written in the
+// order of their first key as soon as they and every part before them are
+// complete: when each key content names one part (chapters numbered in
+// turn), each segment's rows go straight from the array to the file. A
+// part that must wait keeps its counts as (rank, count) pairs; when it is
+// met again its new pairs come behind the old ones, and they are sorted and
+// merged whenever they have doubled since the last time, so that its
+// memory stays within twice its distinct forms.
+
+#include "output/table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/globals.h"
+#include "io/flux.h"
+#include "io/trace.h"
+#include "output/numdeft.h"
+
+// Room for the longest row: two texts, each byte written as at most two,
+// three numbers, a kind and the separators; and 16 bytes for copie.
+static const size_t LIGNEMAX = 512;
+static_assert(LIGNEMAX >= 2 * 2 * MAXPART + 3 * 11 + 11 + 5 + 16, "a row fits");
+
+// A file being written, and its rows not yet handed to it: a block of
+// FLBLOC bytes or more goes to the file without a copy.
+struct Sortie {
+	Flux *f = nullptr;
+	char *nom = nullptr;
+	std::vector<char> lignes;
+	size_t nl = 0;
+	int64_t nlig = 0;	// rows below the header
+};
+
+// A rank and its count in a part.
+struct Paire {
+	int32_t rang;
+	int32_t nb;
+};
+
+// A part: the rank of the key content that names it, -1 for the part
+// with the empty name, and the pairs it keeps while it waits. The first
+// `net` pairs are sorted by rank, with no rank twice; the others came
+// after.
+struct Partie {
+	int32_t nom;
+	size_t net;
+	std::vector<Paire> paires;
+};
+
+struct Table {
+	std::string type;		// as given
+	int32_t rtype;			// rank of its key type; -1 when no key has it
+	int32_t vide;			// rank of the empty key content, or -1
+	bool attend;			// the last code was a key type of this table
+	int32_t cour;			// the part of the current segment
+	size_t ecrites;			// parts written, the first ones
+	std::vector<int32_t> nb;	// count of each rank in the current segment, and a spare
+	std::vector<uint64_t> bits;	// one bit per rank counted there
+	std::vector<uint64_t> resume;	// one bit per word of bits not 0
+	std::vector<int32_t> vus;	// those ranks in order: the first nvus
+	size_t nvus;
+	std::vector<int32_t> partie;	// part of each key content (rank - debctnu), -1 before its first key
+	std::vector<int32_t> reste;	// occurrences to come of each key content
+	std::vector<Partie> parties;	// in order of first key; 0 has the empty name
+	Sortie sorties[3];		// forms, lemmas, categories
+	char nomp[LIGNEMAX];		// "name\t" of the part being written
+	size_t lnomp;
+};
+
+// The files of a table: the ranks from debut to fin - 1 of each.
+struct Section {
+	const char *ext;	// after bn.TYPE
+	const char *entete;
+	int32_t debut, fin;
+};
+
+static std::vector<Table> tables;
+
+// "rank\ttext\t" of each rank r, from debuts[r] to debuts[r + 1] in textes,
+// as the rows of the tables repeat them.
+static std::string textes;
+static std::vector<uint32_t> debuts;
+
+// Copies l bytes from s to d, 16 at a time: the texts of a row are short,
+// and a call to memcpy for each would cost more than the row's other work.
+// Requires 15 bytes of room past the l at d and at s.
+static inline void
+copie(char *d, const char *s, size_t l)
+{
+	for (size_t i = 0; i < l; i += 16)
+		memcpy(d + i, s + i, 16);
+}
+
+// Writes the text s at dst in UTF-8, with a backslash, a tab, a CR and a
+// LF escaped; returns the length, at most twice that of s.
+static size_t
+ecritexte(char *dst, const unsigned char *s)
+{
+	size_t l = 0;
+
+	for (; *s != 0; s++) {
+		unsigned char c = *s;
+		char e = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : 0;
+		if (e != 0) {
+			dst[l++] = '\\';
+			dst[l++] = e;
+		} else if (c < 0x80) {
+			dst[l++] = static_cast<char>(c);
+		} else {
+			dst[l++] = static_cast<char>(0xC0 | c >> 6);
+			dst[l++] = static_cast<char>(0x80 | (c & 0x3F));
+		}
+	}
+	return l;
+}
+
+// Creates the file bn + ext and starts it with the header line entete.
+static void
+ouvre(Sortie &s, const char *bn, const std::string &ext, const char *entete)
+{
+	s.nom = NomFic(bn, ext.c_str());
+	s.f = CreeFic(s.nom, "wb");
+	s.lignes.resize(FLBLOC + LIGNEMAX);
+	s.nl = strlen(entete);
+	memcpy(s.lignes.data(), entete, s.nl);
+	s.nlig = 0;
+}
+
+// Returns where the next row of s goes, with room for LIGNEMAX bytes; the
+// row is kept by adding its length to s.nl.
+static char *
+place(Sortie &s)
+{
+	if (s.nl >= FLBLOC) {
+		flwrite(s.f, s.lignes.data(), s.nl);
+		s.nl = 0;
+	}
+	s.nlig++;
+	return s.lignes.data() + s.nl;
+}
+
+// Ends the file of s, with its trace line.
+static void
+ferme(Sortie &s)
+{
+	flwrite(s.f, s.lignes.data(), s.nl);
+	flclose(s.f);
+	Trace("\n    Fichier TSV   :\t %s : %7ld lignes.", s.nom, static_cast<long>(s.nlig));
+	free(s.nom);
+	s.f = nullptr;
+	s.nom = nullptr;
+	std::vector<char>().swap(s.lignes);
+}
+
+// Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
+// with at least one character from U+0080 to U+00FF and none above.
+static bool
+latin1(const std::string &s, std::string *l)
+{
+	bool large = false;
+
+	l->clear();
+	for (size_t i = 0; i < s.size(); i++) {
+		unsigned char c = s[i];
+		if (c < 0x80) {
+			l->push_back(static_cast<char>(c));
+			continue;
+		}
+		if ((c != 0xC2 && c != 0xC3) || i + 1 == s.size() ||
+		    (static_cast<unsigned char>(s[i + 1]) & 0xC0) != 0x80)
+			return false;
+		l->push_back(static_cast<char>((c & 3) << 6 | (s[i + 1] & 0x3F)));
+		i++;
+		large = true;
+	}
+	return large;
+}
+
+// Returns the rank of the first article from debut to fin - 1 whose text
+// is t, or -1.
+static int32_t
+cherche(int32_t debut, int32_t fin, const char *t)
+{
+	for (int32_t r = debut; r < fin; r++)
+		if (strcmp(reinterpret_cast<const char *>(list1[r]->chaine), t) == 0)
+			return r;
+	return -1;
+}
+
+// Fills textes and debuts.
+static void
+preptextes()
+{
+	char buf[LIGNEMAX];
+
+	textes.clear();
+	textes.reserve(static_cast<size_t>(n + 1) * 20);
+	debuts.assign(n + 2, 0);
+	for (int32_t r = 0; r <= n; r++) {
+		devance(r, n + 1);
+		debuts[r] = static_cast<uint32_t>(textes.size());
+		size_t l = EcriDecimal(buf, r);
+		buf[l++] = '\t';
+		l += ecritexte(buf + l, list1[r]->chaine);
+		buf[l++] = '\t';
+		textes.append(buf, l);
+	}
+	debuts[n + 1] = static_cast<uint32_t>(textes.size());
+	textes.append(16, 0);	// room for copie
+}
+
+// Readies table t of key type t.type and opens its files.
+static void
+prepare(Table &t, const char *bn)
+{
+	const Section sections[] = {
+		{ ".tsv", "part\trank\tform\tcount\n", 0, nbf },
+		{ ".lemmas.tsv", "part\trank\tlemma\tcount\n", deblemm, debcatg },
+		{ ".categories.tsv", "part\trank\tcategory\tcount\n", debcatg, n + 1 },
+	};
+	std::string l;
+
+	t.rtype = latin1(t.type, &l) ? cherche(debcle, debctnu, l.c_str()) : -1;
+	if (t.rtype < 0)
+		t.rtype = cherche(debcle, debctnu, t.type.c_str());
+	if (t.rtype < 0)
+		fprintf(stderr, "segmauto: %s.%s.tsv: no key has the type %s, "
+		    "the table has one part\n", bn, t.type.c_str(), t.type.c_str());
+	t.vide = cherche(debctnu, deblemm, "");
+	t.attend = false;
+	t.cour = 0;
+	t.ecrites = 0;
+	t.nb.assign(n + 2, 0);
+	t.vus.assign(n + 2, 0);
+	t.nvus = 0;
+	t.bits.assign(static_cast<size_t>(n + 1) / 64 + 1, 0);
+	t.resume.assign(t.bits.size() / 64 + 1, 0);
+	t.partie.assign(deblemm - debctnu, -1);
+	t.reste.resize(deblemm - debctnu);
+	for (int32_t r = debctnu; r < deblemm; r++)
+		t.reste[r - debctnu] = list1[r]->freq;
+	// An empty key content names the part before the first key.
+	if (t.vide >= 0)
+		t.partie[t.vide - debctnu] = 0;
+	t.parties.push_back(Partie{ -1, 0, {} });
+	// Lemmas and categories only with tag groups.
+	for (int k = 0; k < (etiquettes() ? 3 : 1); k++)
+		ouvre(t.sorties[k], bn, "." + t.type + sections[k].ext, sections[k].entete);
+}
+
+void
+PrepTables(const char *bn, const std::vector<std::string> &types)
+{
+	tables.clear();
+	for (const std::string &type : types) {
+		if (std::any_of(tables.begin(), tables.end(),
+		    [&](const Table &t) { return t.type == type; }))
+			continue;
+		tables.emplace_back();
+		tables.back().type = type;
+	}
+	if (!tables.empty())
+		preptextes();
+	for (Table &t : tables)
+		prepare(t, bn);
+}
+
+// Lists in t.vus, in ascending order, the ranks counted in the current
+// segment, reading the bitmaps and clearing them; drops the spare rank.
+// Each word of the summary covers 4096 ranks: a segment costs a few
+// hundred words more than its ranks, whatever the size of the dictionary.
+static void
+releve(Table &t)
+{
+	size_t k = 0;
+
+	for (size_t s = 0; s < t.resume.size(); s++) {
+		for (uint64_t a = t.resume[s]; a != 0; a &= a - 1) {
+			size_t m = s << 6 | __builtin_ctzll(a);
+			for (uint64_t b = t.bits[m]; b != 0; b &= b - 1)
+				t.vus[k++] = static_cast<int32_t>(m << 6 | __builtin_ctzll(b));
+			t.bits[m] = 0;
+		}
+		t.resume[s] = 0;
+	}
+	if (k > 0 && t.vus[k - 1] == n + 1) {
+		t.nb[n + 1] = 0;
+		k--;
+	}
+	t.nvus = k;
+}
+
+// Writes the row of rank r, counted nb times, of the part whose "name\t"
+// is in t.nomp.
+static void
+ecrirang(Table &t, int32_t r, int32_t nb)
+{
+	Sortie &s = t.sorties[r < nbf ? 0 : r < debcatg ? 1 : 2];
+	char *d = place(s);
+	size_t lt = debuts[r + 1] - debuts[r];
+	copie(d, t.nomp, t.lnomp);
+	copie(d + t.lnomp, textes.data() + debuts[r], lt);
+	size_t l = t.lnomp + lt;
+	l += EcriDecimal(d + l, nb);
+	d[l++] = '\n';
+	s.nl += l;
+}
+
+// Readies t.nomp for the rows of part p.
+static void
+nomme(Table &t, const Partie &p)
+{
+	t.lnomp = p.nom < 0 ? 0 : ecritexte(t.nomp, list1[p.nom]->chaine);
+	t.nomp[t.lnomp++] = '\t';
+}
+
+// Sorts the pairs of p by rank and merges those of the same rank.
+static void
+compacte(Partie &p)
+{
+	std::vector<Paire> &v = p.paires;
+	size_t k = 0;
+
+	std::sort(v.begin(), v.end(),
+	    [](const Paire &a, const Paire &b) { return a.rang < b.rang; });
+	for (size_t i = 0; i < v.size(); i++) {
+		if (k > 0 && v[k - 1].rang == v[i].rang)
+			v[k - 1].nb += v[i].nb;
+		else
+			v[k++] = v[i];
+	}
+	v.resize(k);
+	p.net = k;
+}
+
+// True when no key to come can have the content that names part q, or at
+// the end of the codes (fin).
+static bool
+finie(const Table &t, const Partie &q, bool fin)
+{
+	int32_t c = q.nom < 0 ? t.vide : q.nom;
+	return fin || c < 0 || t.reste[c - debctnu] == 0;
+}
+
+// Ends the current segment of t, the last one when fin: its counts go
+// straight to the file when its part is complete and the next to write,
+// else to its part. Then writes the parts that have become ready. The key
+// that ends the segment is not yet among those gone.
+static void
+clot(Table &t, bool fin)
+{
+	Partie &p = t.parties[t.cour];
+
+	releve(t);
+	if (finie(t, p, fin) && static_cast<size_t>(t.cour) == t.ecrites && p.paires.empty()) {
+		nomme(t, p);
+		const int32_t *v = t.vus.data();
+		size_t k = t.nvus;
+		for (size_t i = 0; i < k; i++) {
+			// The ranks of a segment are spread over the whole
+			// dictionary: fetch the row texts of those to come
+			// ahead of need, their offsets further ahead.
+			if (i + 32 < k)
+				__builtin_prefetch(&debuts[v[i + 32]]);
+			if (i + 16 < k)
+				__builtin_prefetch(textes.data() + debuts[v[i + 16]]);
+			ecrirang(t, v[i], t.nb[v[i]]);
+			t.nb[v[i]] = 0;
+		}
+		t.ecrites++;
+	} else {
+		bool vide = p.paires.empty();
+		for (size_t i = 0; i < t.nvus; i++) {
+			int32_t r = t.vus[i];
+			p.paires.push_back(Paire{ r, t.nb[r] });
+			t.nb[r] = 0;
+		}
+		if (vide)
+			p.net = p.paires.size();
+		else if (p.paires.size() > 2 * p.net)
+			compacte(p);
+	}
+	t.nvus = 0;
+	for (; t.ecrites < t.parties.size() && finie(t, t.parties[t.ecrites], fin); t.ecrites++) {
+		Partie &q = t.parties[t.ecrites];
+		if (q.paires.size() != q.net)
+			compacte(q);
+		nomme(t, q);
+		for (const Paire &c : q.paires)
+			ecrirang(t, c.rang, c.nb);
+		std::vector<Paire>().swap(q.paires);
+	}
+}
+
+// A key of the type of t with the content of rank r starts a segment.
+static void
+change(Table &t, int32_t r)
+{
+	clot(t, false);
+	int32_t &p = t.partie[r - debctnu];
+	if (p < 0) {
+		p = static_cast<int32_t>(t.parties.size());
+		t.parties.push_back(Partie{ r, 0, {} });
+	}
+	t.cour = p;
+}
+
+// Counts the k bytes of codes into t. Forms, lemmas and categories are
+// counted; a key type is followed by its content, which starts a segment
+// when the type is that of t. Signs and line breaks, which fall among the
+// forms in no pattern a branch could learn, are counted without a branch
+// at the spare rank n + 1, which releve drops. The ranks seen are marked
+// in the bitmaps rather than tested: the counts are spread over the whole
+// dictionary, and a test on each would make every code wait for memory.
+static void
+compte(Table &t, const unsigned char *codes, size_t k)
+{
+	const uint32_t cle = static_cast<uint32_t>(debcle);
+	const uint32_t ctnu = static_cast<uint32_t>(debctnu);
+	const uint32_t nbcles = static_cast<uint32_t>(deblemm - debcle);
+	const uint32_t der = static_cast<uint32_t>(n);
+	int32_t *nb = t.nb.data();
+	uint64_t *bits = t.bits.data();
+	uint64_t *resume = t.resume.data();
+
+	for (size_t i = 0; i < k; i += 4) {
+		uint32_t r = static_cast<uint32_t>(DecodeFixed32(codes + i));
+		if (r - cle < nbcles) {
+			if (r < ctnu) {
+				t.attend = static_cast<int32_t>(r) == t.rtype;
+				continue;
+			}
+			if (t.attend)
+				change(t, static_cast<int32_t>(r));
+			t.reste[r - ctnu]--;
+			t.attend = false;
+			continue;
+		}
+		uint32_t j = r <= der ? r : der + 1;
+		nb[j]++;
+		bits[j >> 6] |= uint64_t(1) << (j & 63);
+		resume[j >> 12] |= uint64_t(1) << (j >> 6 & 63);
+	}
+}
+
+void
+CompteTables(const unsigned char *codes, size_t k)
+{
+	for (Table &t : tables)
+		compte(t, codes, k);
+}
+
+void
+EcriTables()
+{
+	for (Table &t : tables) {
+		clot(t, true);
+		for (Sortie &s : t.sorties)
+			if (s.f != nullptr)
+				ferme(s);
+	}
+	tables.clear();
+	std::string().swap(textes);
+	std::vector<uint32_t>().swap(debuts);
+}
+
+// The kind of the article at position i of list1.
+static const char *
+sorte(int32_t i)
+{
+	return i < nbf ? "form" : i < debcle ? "sign" : i < debctnu ? "key-type" :
+	    i < deblemm ? "key-content" : i < debcatg ? "lemma" : "category";
+}
+
+void
+EcriDicTsv(const char *bn)
+{
+	Sortie s;
+
+	ouvre(s, bn, ".dic.tsv", "rank\tcount\talpha\tkind\ttext\n");
+	for (int32_t i = 0; i <= n; i++) {
+		devance(i, n + 1);
+		char *d = place(s);
+		size_t l = EcriDecimal(d, i);
+		d[l++] = '\t';
+		l += EcriDecimal(d + l, list1[i]->freq);
+		d[l++] = '\t';
+		l += EcriDecimal(d + l, list1[i]->ralpha);
+		d[l++] = '\t';
+		const char *k = sorte(i);
+		size_t lk = strlen(k);
+		memcpy(d + l, k, lk);
+		l += lk;
+		d[l++] = '\t';
+		l += ecritexte(d + l, list1[i]->chaine);
+		d[l++] = '\n';
+		s.nl += l;
+	}
+	ferme(s);
+}
