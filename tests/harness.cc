@@ -270,6 +270,38 @@ RunCorpus(const TempDir &d, const std::string &corpus, const std::string &delims
 	return Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
 }
 
+std::vector<std::vector<std::string>>
+ReadTsv(const std::string &path)
+{
+	std::string s = ReadFile(path);
+	std::vector<std::vector<std::string>> rows;
+	std::vector<std::string> row(1);
+
+	EXPECT_TRUE(s.empty() || s.back() == '\n') << path;
+	for (size_t i = 0; i < s.size(); i++) {
+		unsigned char c = s[i];
+		if (c == '\n') {
+			rows.push_back(row);
+			row.assign(1, "");
+		} else if (c == '\t') {
+			row.emplace_back();
+		} else if (c == '\\' && i + 1 < s.size()) {
+			char e = s[++i];
+			char v = e == '\\' ? '\\' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'n' ? '\n' : 0;
+			EXPECT_NE(v, 0) << path << ": escape \\" << e;
+			row.back() += v;
+		} else if (c < 0x80) {
+			row.back() += static_cast<char>(c);
+		} else {
+			unsigned char d = i + 1 < s.size() ? s[++i] : 0;
+			EXPECT_TRUE((c == 0xC2 || c == 0xC3) && (d & 0xC0) == 0x80)
+			    << path << ": not UTF-8 of Latin-1 at byte " << i;
+			row.back() += static_cast<char>((c & 3) << 6 | (d & 0x3F));
+		}
+	}
+	return rows;
+}
+
 testing::AssertionResult
 EndsWith(const std::string &s, const std::string &tail)
 {

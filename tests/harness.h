@@ -120,6 +120,12 @@ void Inputs(const TempDir &d, const std::string &name, const std::string &text,
 Result RunCorpus(const TempDir &d, const std::string &corpus,
     const std::string &delims = ",.\n");
 
+// The rows of the tab-separated file at path, LF line ends, its header
+// first: each field with \\, \t, \r and \n undone and converted from UTF-8
+// to Latin-1. Fails the current test on a byte sequence that is not UTF-8
+// of a Latin-1 character, on another escape, or on a missing last LF.
+std::vector<std::vector<std::string>> ReadTsv(const std::string &path);
+
 // Succeeds when s ends with tail; else shows the end of s.
 testing::AssertionResult EndsWith(const std::string &s, const std::string &tail);
 
