@@ -287,8 +287,10 @@ main(int argc, char **argv)
 			return refuse(stderr, prog);
 		}
 	}
-	if (check && (opt.alp || opt.tsv || !opt.tables.empty())) {
-		fprintf(stderr, "segmauto: --check cannot be combined with --alp, --table or --tsv\n");
+	const char *sortie = opt.alp ? "--alp" : opt.tsv ? "--tsv" :
+	    !opt.tables.empty() ? "--table" : nullptr;
+	if (check && sortie != nullptr) {
+		fprintf(stderr, "segmauto: %s and --check cannot be combined\n", sortie);
 		return refuse(stderr, prog);
 	}
 

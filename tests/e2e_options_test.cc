@@ -190,6 +190,12 @@ TEST(CommandLine, Refused)
 		{ { "--alp" }, usage, kTryHelp },
 		{ { "--check" }, usage, kTryHelp },
 		{ { "--", "c.txt" }, usage, kTryHelp },
+		{ { "--table" }, "", "segmauto: --table needs a TYPE\n" + usage + kTryHelp },
+		{ { "--table", "c.txt", "d.txt" }, usage, kTryHelp },
+		{ { "--tsv", "--check", "c.txt" }, "",
+		  "segmauto: --tsv and --check cannot be combined\n" + usage + kTryHelp },
+		{ { "--check", "--table", "t", "c.txt" }, "",
+		  "segmauto: --table and --check cannot be combined\n" + usage + kTryHelp },
 	};
 	for (const Case &c : cases) {
 		std::string line;

@@ -1,0 +1,229 @@
+// End-to-end tests of --table and --tsv: the files they write, byte for
+// byte, and what a reader of tab-separated values makes of them. Every
+// fixture of e2e_run_test.cc checks besides that the tables add up to the
+// dictionary and that NAME.dic.tsv gives the dictionary back.
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string kHeader = "part\trank\tform\tcount\n";
+
+// One row of a table.
+std::string
+Row(const std::string &part, int rank, const std::string &form, int count)
+{
+	return part + "\t" + std::to_string(rank) + "\t" + form + "\t" + std::to_string(count) + "\n";
+}
+
+// The forms by rank: un (3 times), then cinq, deux, quatre, trois. Keys
+// of type ch open the parts: the empty one before the first key, which
+// <ch=> joins again, and 1, which comes back after 2. A key of another
+// type does not cut a part.
+const std::string kParts =
+    "un <ch=1> deux un, <x=y> trois <ch=2> un\n<ch=1> quatre <ch=> cinq\n";
+
+TEST(Table, Parts)
+{
+	struct Case {
+		const char *type;
+		std::string table;
+		std::string err;
+	};
+	const Case cases[] = {
+		{ "ch",
+		  kHeader + Row("", 0, "un", 1) + Row("", 1, "cinq", 1) +
+		  Row("1", 0, "un", 1) + Row("1", 2, "deux", 1) + Row("1", 3, "quatre", 1) +
+		  Row("1", 4, "trois", 1) + Row("2", 0, "un", 1), "" },
+		{ "x",
+		  kHeader + Row("", 0, "un", 2) + Row("", 2, "deux", 1) +
+		  Row("y", 0, "un", 1) + Row("y", 1, "cinq", 1) + Row("y", 3, "quatre", 1) +
+		  Row("y", 4, "trois", 1), "" },
+		{ "nope",
+		  kHeader + Row("", 0, "un", 3) + Row("", 1, "cinq", 1) + Row("", 2, "deux", 1) +
+		  Row("", 3, "quatre", 1) + Row("", 4, "trois", 1),
+		  "segmauto: c.nope.tsv: no key has the type nope, the table has one part\n" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.type);
+		TempDir d;
+		Inputs(d, "c.txt", kParts);
+		Result r = Execute(kSegmauto, { "--table", c.type, "c.txt", "d.txt" }, d.path());
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(ReadFile(d / ("c." + std::string(c.type) + ".tsv")), c.table);
+	}
+}
+
+// A part that comes back waits for its last key; the parts after it wait
+// for it, and keep their order.
+TEST(Table, PartsWaitForThoseBefore)
+{
+	TempDir d;
+	Inputs(d, "c.txt", "<p=b> x y <p=a> y <p=b> z <p=c> x <p=a> x\n");
+	Result r = Execute(kSegmauto, { "--table", "p", "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0);
+	// Ranks: x 0, y 1, z 2.
+	EXPECT_EQ(ReadFile(d / "c.p.tsv"), kHeader +
+	    Row("b", 0, "x", 1) + Row("b", 1, "y", 1) + Row("b", 2, "z", 1) +
+	    Row("a", 0, "x", 1) + Row("a", 1, "y", 1) + Row("c", 0, "x", 1));
+}
+
+// Texts are written in UTF-8, with a backslash, a tab and a line break
+// escaped; a type typed in UTF-8 finds its Latin-1 key, as the Latin-1
+// type itself does, and names the file as typed.
+TEST(Table, Latin1AndEscapes)
+{
+	const std::string corpus = "<\351tape=d\351but> \351t\351 a\\b <\351tape=f\tin\nal> \351t\351\n";
+	const std::string table = kHeader +
+	    Row("d\303\251but", 0, "\303\251t\303\251", 1) + Row("d\303\251but", 1, "a\\\\b", 1) +
+	    Row("f\\tin\\nal", 0, "\303\251t\303\251", 1);
+	for (const std::string type : { "\303\251tape", "\351tape" }) {
+		TempDir d;
+		Inputs(d, "c.txt", corpus);
+		Result r = Execute(kSegmauto, { "--table", type, "c.txt", "d.txt" }, d.path());
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(ReadFile(d / ("c." + type + ".tsv")), table);
+	}
+}
+
+// --table and --tsv go with --alp and leave the other result files as they
+// are; a type given twice makes one table. The log gains one line per new
+// file, after those of --alp.
+TEST(Table, WithOtherOptions)
+{
+	TempDir plain, all;
+	Inputs(plain, "c.txt", kParts);
+	Inputs(all, "c.txt", kParts);
+	Result p = Execute(kSegmauto, { "--alp", "c.txt", "d.txt" }, plain.path());
+	Result r = Execute(kSegmauto, { "--table", "ch", "--alp", "--tsv", "--table", "x",
+	    "--table", "ch", "c.txt", "d.txt" }, all.path());
+	ASSERT_EQ(p.status, 0);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	for (const char *f : { "c.dic", "c.num", "c.par", "c.alp" })
+		EXPECT_EQ(ReadFile(all / f), ReadFile(plain / f)) << f;
+	EXPECT_EQ(ListDir(all.path()), (std::vector<std::string>{ "atrace.txt", "c.alp",
+	    "c.ch.tsv", "c.dic", "c.dic.tsv", "c.num", "c.par", "c.txt", "c.x.tsv", "d.txt" }));
+	EXPECT_EQ(ReadFile(all / "c.dic.tsv"),
+	    "rank\tcount\talpha\tkind\ttext\n"
+	    "0\t3\t4\tform\tun\n"
+	    "1\t1\t0\tform\tcinq\n"
+	    "2\t1\t1\tform\tdeux\n"
+	    "3\t1\t2\tform\tquatre\n"
+	    "4\t1\t3\tform\ttrois\n"
+	    "5\t1\t5\tsign\t,\n"
+	    "6\t4\t6\tkey-type\tch\n"
+	    "7\t1\t7\tkey-type\tx\n"
+	    "8\t1\t8\tkey-content\t\n"
+	    "9\t2\t9\tkey-content\t1\n"
+	    "10\t1\t10\tkey-content\t2\n"
+	    "11\t1\t11\tkey-content\ty\n");
+
+	std::string log = ReadFile(plain / "atrace.txt");
+	const std::string alp = "articles. ";
+	size_t at = log.find(alp);
+	ASSERT_NE(at, std::string::npos);
+	log.insert(at + alp.size(),
+	    "\r\n    Fichier TSV   :\t c.ch.tsv :       7 lignes."
+	    "\r\n    Fichier TSV   :\t c.x.tsv :       6 lignes."
+	    "\r\n    Fichier TSV   :\t c.dic.tsv :      12 lignes.");
+	EXPECT_EQ(ReadFile(all / "atrace.txt"), log);
+}
+
+// A new result file that cannot be created ends the run as the others do:
+// status 255, one line on standard error, a message in the log. The tables
+// are created before the dictionary, NAME.dic.tsv after the other files.
+TEST(Table, FileNotCreated)
+{
+	struct Case {
+		const char *option;
+		const char *file;
+		std::vector<std::string> left;
+	};
+	const Case cases[] = {
+		{ "--table", "c.ch.tsv", { "atrace.txt", "c.ch.tsv", "c.txt", "d.txt", "xxxx.txn" } },
+		{ "--tsv", "c.dic.tsv", { "atrace.txt", "c.dic", "c.dic.tsv", "c.num", "c.par",
+		  "c.txt", "d.txt", "xxxx.txn" } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.option);
+		TempDir d;
+		Inputs(d, "c.txt", kParts);
+		ASSERT_EQ(mkdir((d / c.file).c_str(), 0755), 0);
+		std::vector<std::string> args = { c.option, "c.txt", "d.txt" };
+		if (std::string(c.option) == "--table")
+			args.insert(args.begin() + 1, "ch");
+		Result r = Execute(kSegmauto, args, d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, "segmauto: " + std::string(c.file) + ": Is a directory\n");
+		EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"),
+		    "\r\n\"" + std::string(c.file) + "\": ne peut etre ouvert\r\n"));
+		EXPECT_EQ(ListDir(d.path()), c.left);
+	}
+}
+
+// Python's csv module, with the settings the README gives, reads both
+// files whole, one row a line, on a corpus with keys, signs, a quote, a
+// double quote and key parts that hold a tab.
+TEST(Tsv, ReadByPythonCsv)
+{
+	TempDir d;
+	Inputs(d, "c.txt", "<ty\tpe=a\tb> l'eau \"x\" <ty\tpe=c> \351t\351, l'eau.\n", ",.'\n");
+	Result r = Execute(kSegmauto, { "--tsv", "--table", "ty\tpe", "c.txt", "d.txt" },
+	    d.path());
+	ASSERT_EQ(r.status, 0);
+	// Each file's rows, fields separated by 0x1F, rows ended by 0x1E.
+	const std::string script =
+	    "import csv, sys\n"
+	    "for path in sys.argv[1:]:\n"
+	    "    with open(path, encoding='utf-8', newline='') as f:\n"
+	    "        for row in csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE):\n"
+	    "            sys.stdout.buffer.write(('\\x1f'.join(row) + '\\x1e').encode('utf-8'))\n";
+	Result py = Execute("/usr/bin/env", { "python3", "-c", script, "c.dic.tsv", "c.ty\tpe.tsv" },
+	    d.path());
+	if (py.status == 127)
+		GTEST_SKIP() << "no python3";
+	ASSERT_EQ(py.status, 0) << py.err;
+	// Ranks: eau and l twice, then "x" and été (whose accented initial
+	// sorts after e); the signs ' , .; the key type; the key contents.
+	const std::vector<std::vector<std::string>> rows = {
+		{ "rank", "count", "alpha", "kind", "text" },
+		{ "0", "2", "1", "form", "eau" },
+		{ "1", "2", "3", "form", "l" },
+		{ "2", "1", "0", "form", "\"x\"" },
+		{ "3", "1", "2", "form", "\303\251t\303\251" },
+		{ "4", "2", "4", "sign", "'" },
+		{ "5", "1", "5", "sign", "," },
+		{ "6", "1", "6", "sign", "." },
+		{ "7", "2", "7", "key-type", "ty\\tpe" },
+		{ "8", "1", "8", "key-content", "a\\tb" },
+		{ "9", "1", "9", "key-content", "c" },
+		{ "part", "rank", "form", "count" },
+		{ "a\\tb", "0", "eau", "1" },
+		{ "a\\tb", "1", "l", "1" },
+		{ "a\\tb", "2", "\"x\"", "1" },
+		{ "c", "0", "eau", "1" },
+		{ "c", "1", "l", "1" },
+		{ "c", "3", "\303\251t\303\251", "1" },
+	};
+	std::string want;
+	for (const std::vector<std::string> &row : rows) {
+		for (size_t i = 0; i < row.size(); i++)
+			want += (i > 0 ? "\x1f" : "") + row[i];
+		want += "\x1e";
+	}
+	EXPECT_EQ(py.out, want);
+}
+
+}  // namespace
