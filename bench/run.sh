@@ -8,7 +8,9 @@
 # the peak resident memory, all taken by /usr/bin/time on the whole process,
 # and whether segmauto meets its target. On the first run of each corpus the
 # form counts of the dictionary are compared with the awk counts; any
-# difference stops the benchmark with status 1.
+# difference stops the benchmark with status 1. Then it times a tagged run
+# and the table by chapter of the 200 MB corpus (--table chapitre), each
+# beside the plain run of its corpus.
 
 set -euo pipefail
 
@@ -137,6 +139,17 @@ done
 rm -rf "$SCRATCH"
 tagged="$(resume plain) $(resume tagged) $(stat -c %s "$OUT/corpus20t.txt")"
 
+# The table of the forms by chapter of the 200 MB corpus, whose keys
+# <chapitre=N> cut it into parts, timed beside the plain run.
+rm -f "$OUT"/*.times
+for run in $(seq "$RUNS"); do
+	echo "== corpus200 --table chapitre: run $run of $RUNS"
+	segmauto_run corpus200 plain
+	segmauto_run corpus200 table --table chapitre
+done
+rm -rf "$SCRATCH"
+table="$(resume plain) $(resume table)"
+
 # One table per corpus, then the targets.
 awk -v runs="$RUNS" '
 function ligne(tool, t, m) {
@@ -167,5 +180,10 @@ echo "$tagged" | awk '{
 	printf "\ntagged corpus (corpus20 with a group after every word and sign, %.1f MB):\n", $5 / 1e6
 	printf "  --tags: %.3f s, %.2f x the plain run of corpus20 (%.3f s), %.1f MiB\n",
 	    $3, $3 / $1, $1, $4 / 1024
+}'
+echo "$table" | awk '{
+	printf "\n--table chapitre on corpus200: %.3f s, %.2f x the plain run (%.3f s), %.1f MiB\n",
+	    $3, $3 / $1, $1, $4 / 1024
+	printf "  --table chapitre <= 1.3 x the plain run: %s\n", $3 <= 1.3 * $1 ? "met" : "NOT met"
 }'
 rm -f "$OUT/results.tmp" "$OUT"/*.times

@@ -1,7 +1,9 @@
 // Fuzz target for a whole run: the segmentation pass, the ordering and
 // every result file, the alphabetical index included, in this process.
 // Each input is run twice: as plain text, then with a tag group read after
-// each word and sign.
+// each word and sign. An input of odd length also asks for corpus.dic.tsv
+// and the tables of the type of the corpus's first key, or of the type t
+// that no key has.
 //
 // Input: the delimiter string (the bytes up to the first LF, which is not
 // part of it; a byte 0 ends it early), then the corpus (every byte after
@@ -30,6 +32,7 @@
 // run appends to, must not fill the disk.
 static const char *const fichiers[] = {
 	"atrace.txt", "xxxx.txn", "corpus.dic", "corpus.num", "corpus.par", "corpus.alp",
+	"corpus.dic.tsv",
 };
 
 extern "C" int
@@ -184,8 +187,93 @@ dictionnaire(const std::string &dic, const Releve &r)
 	Exige(pos == dic.size(), "dictionary longer than its articles");
 }
 
+// The rows of the tab-separated file nom, header included; aborts unless
+// every row has k fields and ends with LF.
+static std::vector<std::vector<std::string>>
+lignestsv(const std::string &nom, size_t k)
+{
+	std::string s = LitFichier(nom.c_str());
+	std::vector<std::vector<std::string>> lignes;
+	std::vector<std::string> ligne(1);
+
+	Exige(s.empty() || s.back() == '\n', "tsv file without its last LF");
+	for (char c : s) {
+		if (c == '\n') {
+			Exige(ligne.size() == k, "tsv row with a wrong number of fields");
+			lignes.push_back(ligne);
+			ligne.assign(1, "");
+		} else if (c == '\t') {
+			ligne.emplace_back();
+		} else {
+			ligne.back() += c;
+		}
+	}
+	return lignes;
+}
+
+// Checks corpus.dic.tsv, one row per article in rank order with the kind
+// of its section and, but for signs, the count of the numbered text; and
+// returns the text column by rank.
+static std::vector<std::string>
+dictsv(const Releve &r)
+{
+	static const char *const sortes[] = {
+		"", "sign", "form", "key-type", "key-content", "lemma", "category",
+	};
+	std::vector<std::vector<std::string>> l = lignestsv("corpus.dic.tsv", 5);
+	std::vector<std::string> textes;
+
+	Exige(l.size() == static_cast<size_t>(n) + 2, "dic.tsv rows differ from the articles");
+	for (int32_t i = 0; i <= n; i++) {
+		const std::vector<std::string> &c = l[i + 1];
+		bool signe = i >= nbf && i < debcle;
+		Exige(c[0] == std::to_string(i), "dic.tsv rank differs from its row");
+		Exige(c[3] == sortes[signe ? SIGNE : sorte(i)], "dic.tsv kind");
+		Exige(signe || c[1] == std::to_string(r.rang[i]),
+		    "dic.tsv count differs from the occurrences");
+		textes.push_back(c[4]);
+	}
+	return textes;
+}
+
+// Checks the table nom of the ranks debut to fin - 1: the rows of a part
+// together and in rank order, the texts of the dictionary, and the counts
+// of each rank adding up to its occurrences.
 static void
-verifie(const std::string &corpus)
+table(const std::string &nom, int32_t debut, int32_t fin, const Releve &r,
+    const std::vector<std::string> &textes)
+{
+	std::vector<std::vector<std::string>> l = lignestsv(nom, 4);
+	std::vector<int64_t> sommes(n + 1);
+	std::vector<std::string> parties;
+
+	Exige(!l.empty() && l[0][0] == "part" && l[0][1] == "rank" && l[0][3] == "count",
+	    "table header");
+	int32_t der = -1;
+	for (size_t i = 1; i < l.size(); i++) {
+		const std::vector<std::string> &c = l[i];
+		if (i == 1 || c[0] != l[i - 1][0]) {
+			Exige(std::find(parties.begin(), parties.end(), c[0]) == parties.end(),
+			    "table part split");
+			parties.push_back(c[0]);
+			der = -1;
+		}
+		int32_t rang = static_cast<int32_t>(strtol(c[1].c_str(), nullptr, 10));
+		Exige(rang > der && rang >= debut && rang < fin,
+		    "table ranks out of order or out of their section");
+		der = rang;
+		Exige(c[2] == textes[rang], "table text differs from the dictionary");
+		int32_t nb = static_cast<int32_t>(strtol(c[3].c_str(), nullptr, 10));
+		Exige(nb > 0, "table count not above 0");
+		sommes[rang] += nb;
+	}
+	for (int32_t i = debut; i < fin; i++)
+		Exige(sommes[i] == r.rang[i], "table counts differ from the occurrences");
+	unlink(nom.c_str());
+}
+
+static void
+verifie(const std::string &corpus, const Options &opt)
 {
 	Exige(access("xxxx.txn", F_OK) != 0, "xxxx.txn left behind");
 	Exige(FinitPar(LitFichier("atrace.txt"), "\r\n\r\n*****FIN DE EffaceTxn*****\r\n"),
@@ -195,6 +283,16 @@ verifie(const std::string &corpus)
 
 	Releve r = releve();
 	compte(r);
+	if (opt.tsv) {
+		std::vector<std::string> textes = dictsv(r);
+		for (const std::string &t : opt.tables) {
+			table("corpus." + t + ".tsv", 0, nbf, r, textes);
+			if (etiquettes()) {
+				table("corpus." + t + ".lemmas.tsv", deblemm, debcatg, r, textes);
+				table("corpus." + t + ".categories.tsv", debcatg, n + 1, r, textes);
+			}
+		}
+	}
 
 	// Lines of the dictionary and of the index: one per article, and
 	// four headings in the index.
@@ -214,6 +312,22 @@ verifie(const std::string &corpus)
 	dictionnaire(dic, r);
 }
 
+// The type of the first key of the corpus, near enough to give a table
+// with parts: the bytes from its '<' to its '=', without spaces.
+static std::string
+premiertype(const std::string &corpus)
+{
+	std::string type;
+	size_t i = corpus.find('<');
+
+	if (i == std::string::npos)
+		return "t";
+	for (i++; i < corpus.size() && corpus[i] != '=' && corpus[i] != '>'; i++)
+		if (corpus[i] != ' ')
+			type += corpus[i];
+	return type;
+}
+
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -222,16 +336,23 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string delim(debut, lf != nullptr ? lf : debut + size);
 	std::string corpus(lf != nullptr ? lf + 1 : debut + size, debut + size);
 
+	Options opt;
+	opt.alp = true;
+	if (size % 2 == 1) {
+		// A type holding '/' or a byte 0 would not name a file here.
+		std::string type = premiertype(corpus);
+		opt.tsv = true;
+		if (type.find_first_of(std::string("/\0", 2)) == std::string::npos)
+			opt.tables.push_back(type);
+	}
 	EcritFichier("corpus.txt", reinterpret_cast<const uint8_t *>(corpus.data()), corpus.size());
 	for (int32_t etiq : { 0, 2 }) {
 		for (const char *f : fichiers)
 			unlink(f);
 		remetcompteurs();
 		nbetiq = etiq;
-		Options opt;
-		opt.alp = true;
 		SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), opt);
-		verifie(corpus);
+		verifie(corpus, opt);
 	}
 	return 0;
 }
