@@ -432,7 +432,7 @@ compte(Table &t, const unsigned char *codes, size_t k)
 	const uint32_t cle = static_cast<uint32_t>(debcle);
 	const uint32_t ctnu = static_cast<uint32_t>(debctnu);
 	const uint32_t nbcles = static_cast<uint32_t>(deblemm - debcle);
-	const uint32_t der = static_cast<uint32_t>(n);
+	const uint32_t rechange = static_cast<uint32_t>(n + 1);
 	int32_t *nb = t.nb.data();
 	uint64_t *bits = t.bits.data();
 	uint64_t *resume = t.resume.data();
@@ -450,7 +450,7 @@ compte(Table &t, const unsigned char *codes, size_t k)
 			t.attend = false;
 			continue;
 		}
-		uint32_t j = r <= der ? r : der + 1;
+		uint32_t j = r < rechange ? r : rechange;
 		nb[j]++;
 		bits[j >> 6] |= uint64_t(1) << (j & 63);
 		resume[j >> 12] |= uint64_t(1) << (j >> 6 & 63);

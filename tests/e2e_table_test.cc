@@ -63,6 +63,19 @@ TEST(Table, Parts)
 	}
 }
 
+// A corpus of line breaks has no article: its codes are all special, and
+// the tables and the dictionary have their header alone.
+TEST(Table, NoArticle)
+{
+	TempDir d;
+	Inputs(d, "c.txt", "\n\r\n");
+	Result r = Execute(kSegmauto, { "--tsv", "--table", "t", "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "segmauto: c.t.tsv: no key has the type t, the table has one part\n");
+	EXPECT_EQ(ReadFile(d / "c.t.tsv"), kHeader);
+	EXPECT_EQ(ReadFile(d / "c.dic.tsv"), "rank\tcount\talpha\tkind\ttext\n");
+}
+
 // A part that comes back waits for its last key; the parts after it wait
 // for it, and keep their order.
 TEST(Table, PartsWaitForThoseBefore)
