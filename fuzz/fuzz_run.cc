@@ -313,7 +313,8 @@ verifie(const std::string &corpus, const Options &opt)
 }
 
 // The type of the first key of the corpus, near enough to give a table
-// with parts: the bytes from its '<' to its '=', without spaces.
+// with parts: the bytes from its '<' to its '=', without spaces, cut as
+// the reader cuts a key part (which keeps its file name short enough).
 static std::string
 premiertype(const std::string &corpus)
 {
@@ -323,7 +324,7 @@ premiertype(const std::string &corpus)
 	if (i == std::string::npos)
 		return "t";
 	for (i++; i < corpus.size() && corpus[i] != '=' && corpus[i] != '>'; i++)
-		if (corpus[i] != ' ')
+		if (corpus[i] != ' ' && type.size() < MAXPART)
 			type += corpus[i];
 	return type;
 }
