@@ -186,6 +186,37 @@ TEST(Table, FileNotCreated)
 	}
 }
 
+// The README's example on the sample corpus: the first rows of the table
+// by chapter, and the rows of one form.
+TEST(Table, ReadmeExample)
+{
+	const std::string block = ReadmeBlock("table example");
+	const std::string head = "$ head -n 6 conte.chapitre.tsv\n";
+	const std::string grep = "$ grep -P '\\tpendule\\t' conte.chapitre.tsv\n";
+	size_t h = block.find(head), g = block.find(grep);
+	ASSERT_TRUE(h != std::string::npos && g != std::string::npos) << block;
+	ASSERT_EQ(block.substr(0, h), "$ segmauto --table chapitre conte.txt delims.txt\n");
+
+	TempDir d;
+	for (const char *f : { "conte.txt", "delims.txt" })
+		WriteFile(d / f, ReadFile(std::string(kSourceDir) + "/sample/" + f));
+	Result r = Execute(kSegmauto, { "--table", "chapitre", "conte.txt", "delims.txt" },
+	    d.path());
+	ASSERT_EQ(r.status, 0);
+	const std::string table = ReadFile(d / "conte.chapitre.tsv");
+	size_t end = 0;
+	for (int i = 0; i < 6; i++)
+		end = table.find('\n', end) + 1;
+	EXPECT_EQ(block.substr(h + head.size(), g - h - head.size()), table.substr(0, end));
+	std::string rows;
+	for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) {
+		std::string row = table.substr(at, table.find('\n', at) + 1 - at);
+		if (row.find("\tpendule\t") != std::string::npos)
+			rows += row;
+	}
+	EXPECT_EQ(block.substr(g + grep.size()), rows);
+}
+
 // Python's csv module, with the settings the README gives, reads both
 // files whole, one row a line, on a corpus with keys, signs, a quote, a
 // double quote and key parts that hold a tab.

@@ -11,20 +11,6 @@
 
 namespace {
 
-// The text of the README's code block that follows the line marker.
-std::string
-ReadmeBlock(const std::string &marker)
-{
-	std::string readme = ReadFile(std::string(kSourceDir) + "/README.md");
-	size_t at = readme.find("<!-- " + marker + " -->\n```\n");
-	if (at == std::string::npos) {
-		ADD_FAILURE() << "no " << marker << " in the README";
-		return "";
-	}
-	at = readme.find("```\n", at) + 4;
-	return readme.substr(at, readme.find("```", at) - at);
-}
-
 // Runs segmauto with options then c.txt and d.txt in d.
 Result
 RunTagged(const TempDir &d, const std::string &corpus, const std::string &delims,

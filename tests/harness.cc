@@ -302,6 +302,19 @@ ReadTsv(const std::string &path)
 	return rows;
 }
 
+std::string
+ReadmeBlock(const std::string &marker)
+{
+	std::string readme = ReadFile(std::string(kSourceDir) + "/README.md");
+	size_t at = readme.find("<!-- " + marker + " -->\n```\n");
+	if (at == std::string::npos) {
+		ADD_FAILURE() << "no " << marker << " in the README";
+		return "";
+	}
+	at = readme.find("```\n", at) + 4;
+	return readme.substr(at, readme.find("```", at) - at);
+}
+
 testing::AssertionResult
 EndsWith(const std::string &s, const std::string &tail)
 {

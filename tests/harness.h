@@ -126,6 +126,11 @@ Result RunCorpus(const TempDir &d, const std::string &corpus,
 // of a Latin-1 character, on another escape, or on a missing last LF.
 std::vector<std::vector<std::string>> ReadTsv(const std::string &path);
 
+// The text of the README's code block that follows the line
+// "<!-- marker -->"; fails the current test and returns "" when there is
+// none.
+std::string ReadmeBlock(const std::string &marker);
+
 // Succeeds when s ends with tail; else shows the end of s.
 testing::AssertionResult EndsWith(const std::string &s, const std::string &tail);
 
