@@ -2,9 +2,10 @@
 // table.h for their formats.
 //
 // A table counts the ranks of one segment, the stretch of codes between
-// two keys of its type, in a dense array indexed by rank, noting each rank
-// the first time it is seen; the array is cleared through those notes
-// when the segment ends. Its counts then go to the segment's part.
+// two keys of its type, in a dense array indexed by rank, and marks each
+// rank in a bitmap. When the segment ends the bitmap gives its ranks in
+// order, its counts go to the segment's part, and the array is cleared
+// through those ranks alone.
 //
 // A part is complete once no key to come can have its content: each key
 // content article has as many occurrences in the codes as its count, so a
