@@ -186,6 +186,33 @@ TEST(Table, FileNotCreated)
 	}
 }
 
+// With tag groups, the lemmas and the categories get tables of their own,
+// by the same parts, with their ranks in the dictionary.
+TEST(Table, TaggedCorpus)
+{
+	TempDir d;
+	Inputs(d, "c.txt",
+	    "<ch=1> Le [DET le] chien [NOM chien] dort [VER dormir] . [PUN .]\n"
+	    "<ch=2> Le [DET le] chat [NOM chat] dort [VER dormir] . [PUN .]\n", ".\n");
+	Result r = Execute(kSegmauto, { "--tags", "--table", "ch", "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	// Forms Le dort chat chien, the sign, the key type and contents, then
+	// the lemmas from 8 and the categories from 13.
+	EXPECT_EQ(ReadFile(d / "c.ch.tsv"), kHeader +
+	    Row("1", 0, "Le", 1) + Row("1", 1, "dort", 1) + Row("1", 3, "chien", 1) +
+	    Row("2", 0, "Le", 1) + Row("2", 1, "dort", 1) + Row("2", 2, "chat", 1));
+	EXPECT_EQ(ReadFile(d / "c.ch.lemmas.tsv"), "part\trank\tlemma\tcount\n" +
+	    Row("1", 8, ".", 1) + Row("1", 10, "chien", 1) + Row("1", 11, "dormir", 1) +
+	    Row("1", 12, "le", 1) + Row("2", 8, ".", 1) + Row("2", 9, "chat", 1) +
+	    Row("2", 11, "dormir", 1) + Row("2", 12, "le", 1));
+	std::string categories = "part\trank\tcategory\tcount\n";
+	for (const char *part : { "1", "2" })
+		categories += Row(part, 13, "DET", 1) + Row(part, 14, "NOM", 1) +
+		    Row(part, 15, "PUN", 1) + Row(part, 16, "VER", 1);
+	EXPECT_EQ(ReadFile(d / "c.ch.categories.tsv"), categories);
+}
+
 // The README's example on the sample corpus: the first rows of the table
 // by chapter, and the rows of one form.
 TEST(Table, ReadmeExample)
