@@ -41,6 +41,7 @@ TEST(Tags, ReadmeExample)
 	Result r = RunTagged(d, line + line, ".\n", { "--tags", "--alp" });
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
+	ExpectTables(d, { "--tags", "c.txt", "d.txt" }, "c");
 	// Forms (equal counts, so alphabetical), the sign, the lemmas and the
 	// categories, each section alphabetical.
 	const std::vector<std::pair<std::string, int>> lines = {

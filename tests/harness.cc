@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <dirent.h>
@@ -300,6 +301,111 @@ ReadTsv(const std::string &path)
 		}
 	}
 	return rows;
+}
+
+// Checks the table file at path, whose rows are of the kind of article
+// kind (its header's third column), against the rows dic of bn.dic.tsv,
+// then removes it: see ExpectTables.
+static void
+ExpectTable(const std::string &path, const std::string &kind,
+    const std::vector<std::vector<std::string>> &dic, const std::set<std::string> &contents,
+    bool absent)
+{
+	SCOPED_TRACE(path);
+	const std::vector<std::vector<std::string>> rows = ReadTsv(path);
+	ASSERT_FALSE(rows.empty());
+	EXPECT_EQ(rows[0], (std::vector<std::string>{ "part", "rank", kind, "count" }));
+	std::vector<long> sums(dic.size() - 1);
+	std::set<std::string> parts;
+	long last = -1;
+	for (size_t i = 1; i < rows.size(); i++) {
+		const std::vector<std::string> &row = rows[i];
+		ASSERT_EQ(row.size(), 4u) << i;
+		if (i == 1 || row[0] != rows[i - 1][0]) {
+			EXPECT_TRUE(parts.insert(row[0]).second) << "part " << row[0] << " split";
+			EXPECT_TRUE(contents.count(row[0])) << "part " << row[0] << " not a key content";
+			last = -1;
+		}
+		long rank = std::stol(row[1]);
+		EXPECT_GT(rank, last) << "rows of part " << row[0] << " not in rank order";
+		last = rank;
+		ASSERT_LT(static_cast<size_t>(rank), sums.size());
+		EXPECT_EQ(dic[rank + 1][3], kind);
+		EXPECT_EQ(row[2], dic[rank + 1][4]);
+		EXPECT_GT(std::stol(row[3]), 0);
+		sums[rank] += std::stol(row[3]);
+	}
+	for (size_t k = 1; k < dic.size(); k++) {
+		if (dic[k][3] == kind) {
+			EXPECT_EQ(sums[k - 1], std::stol(dic[k][1])) << kind << " " << dic[k][4];
+		}
+	}
+	if (absent) {
+		EXPECT_LE(parts, std::set<std::string>{ "" });
+	}
+	std::remove(path.c_str());
+}
+
+void
+ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn)
+{
+	const std::string results[] = { bn + ".dic", bn + ".num", bn + ".par" };
+	std::vector<std::string> before;
+	for (const std::string &f : results)
+		before.push_back(ReadFile(d / f));
+
+	std::vector<std::string> a = { "--tsv" };
+	a.insert(a.end(), args.begin(), args.end());
+	Result r = Execute(kSegmauto, a, d.path());
+	ASSERT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	const std::vector<std::vector<std::string>> dic = ReadTsv(d / (bn + ".dic.tsv"));
+	ASSERT_FALSE(dic.empty());
+	EXPECT_EQ(dic[0], (std::vector<std::string>{ "rank", "count", "alpha", "kind", "text" }));
+	const char *const kinds[] = { "form", "sign", "key-type", "key-content", "lemma", "category" };
+	size_t kind = 0;
+	std::string lines;
+	std::vector<std::string> types;
+	std::set<std::string> contents = { "" };
+	for (size_t i = 1; i < dic.size(); i++) {
+		const std::vector<std::string> &row = dic[i];
+		ASSERT_EQ(row.size(), 5u) << i;
+		EXPECT_EQ(row[0], std::to_string(i - 1));
+		while (kind < 6 && row[3] != kinds[kind])
+			kind++;
+		ASSERT_LT(kind, 6u) << "kind out of order on row " << i;
+		lines += Dic(std::stol(row[1]), std::stol(row[2]), row[4]);
+		if (kind == 2)
+			types.push_back(row[4]);
+		if (kind == 3)
+			contents.insert(row[4]);
+	}
+	EXPECT_EQ(lines, before[0]);
+	std::remove((d / (bn + ".dic.tsv")).c_str());
+
+	types.push_back("absent");
+	a.clear();
+	for (const std::string &t : types) {
+		a.push_back("--table");
+		a.push_back(t);
+	}
+	a.insert(a.end(), args.begin(), args.end());
+	r = Execute(kSegmauto, a, d.path());
+	ASSERT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "segmauto: " + bn + ".absent.tsv: no key has the type absent, "
+	    "the table has one part\n");
+	for (size_t k = 0; k < 3; k++)
+		EXPECT_EQ(ReadFile(d / results[k]), before[k]) << results[k];
+	bool tags = std::find(args.begin(), args.end(), "--tags") != args.end();
+	for (const std::string &t : types) {
+		const std::string table = d / (bn + "." + t);
+		ExpectTable(table + ".tsv", "form", dic, contents, t == "absent");
+		if (tags) {
+			ExpectTable(table + ".lemmas.tsv", "lemma", dic, contents, t == "absent");
+			ExpectTable(table + ".categories.tsv", "category", dic, contents,
+			    t == "absent");
+		}
+	}
 }
 
 std::string

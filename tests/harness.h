@@ -126,6 +126,19 @@ Result RunCorpus(const TempDir &d, const std::string &corpus,
 // of a Latin-1 character, on another escape, or on a missing last LF.
 std::vector<std::vector<std::string>> ReadTsv(const std::string &path);
 
+// Checks --tsv and --table on the inputs of the successful run made with
+// args in d, whose result files are named after bn, by running the program
+// there again: first with --tsv, then with a --table for each key type of
+// the dictionary and for one that no key has. What they must give whatever
+// the corpus: the three result files unchanged; one row of bn.dic.tsv per
+// dictionary entry, which gives the entry back byte for byte; in each table
+// (and with --tags in args, in those of the lemmas and the categories),
+// the rows of a part together, parts named by a key content or empty,
+// ranks in order with their dictionary text, and counts that add up to
+// each one's count in the dictionary. Then removes the files these runs
+// added; the trace log keeps their messages.
+void ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn);
+
 // The text of the README's code block that follows the line
 // "<!-- marker -->"; fails the current test and returns "" when there is
 // none.
