@@ -43,7 +43,7 @@ struct Sortie {
 	char *nom = nullptr;
 	std::vector<char> lignes;
 	size_t nl = 0;
-	int64_t nlig = 0;	// rows below the header
+	int32_t nlig = 0;	// rows below the header, no more than the codes
 };
 
 // A rank and its count in a part.
