@@ -9,8 +9,8 @@
 //              one and is named by the key's content; keys with the same
 //              content make one part. What comes before the first such key
 //              belongs to the part with the empty name, as a key with an
-//              empty content does. Parts come in the order of their first
-//              key, forms within a part by rank. The counts of a form over
+//              empty content does; that part comes first, the others in
+//              the order of their first key, forms within a part by rank. The counts of a form over
 //              all the parts add up to its count in bn.dic.
 //              With tag groups (nbetiq above 1), bn.TYPE.lemmas.tsv and
 //              bn.TYPE.categories.tsv hold the lemmas and the categories
