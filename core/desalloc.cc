@@ -1,11 +1,9 @@
 // DesAlloc and EffaceTxn: the last two stages of a run.
 
-#include <unistd.h>
-
 #include "core/globals.h"
 #include "core/pages.h"
-#include "core/segmtext.h"
 #include "core/store.h"
+#include "io/flux.h"
 #include "io/trace.h"
 
 void
@@ -25,8 +23,10 @@ DesAlloc()
 	Trace("\nlib\351ration de msg");
 }
 
+// The code file has no name (see flbrouillon): closing it removes it.
 void
 EffaceTxn()
 {
-	unlink(TXN);
+	flclose(ftnum);
+	ftnum = nullptr;
 }

@@ -212,7 +212,7 @@ SegmText(const char *pn, const unsigned char *delim)
 		Abandon(pn, strerror(e));
 	}
 	Trace("\nFichier -- %s -- ouvert pour segmentation", pn);
-	if ((ftnum = flopen(TXN, "wb")) == nullptr) {
+	if ((ftnum = flbrouillon(TXN)) == nullptr) {
 		int e = errno;
 		Trace("\n           %s pas ouvert !", TXN);
 		Abandon(TXN, strerror(e));
@@ -234,8 +234,6 @@ SegmText(const char *pn, const unsigned char *delim)
 	}
 	flclose(fp);
 	fp = nullptr;
-	flclose(ftnum);
-	ftnum = nullptr;
 	FermeIndex();
 
 	if (!etiquettes())

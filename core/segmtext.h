@@ -1,8 +1,8 @@
 // The segmentation pass: byte classes, item reader, article look-up and the
 // intermediate code file.
 //
-// "xxxx.txn", in the current directory, holds one code per item in corpus
-// order, 4 bytes each, least significant byte first, no header. A code
+// "xxxx.txn", a scratch file without a name in the current directory (see
+// flbrouillon), holds one code per item in corpus order, 4 bytes each, least significant byte first, no header. A code
 // below LIMD2 is an article index (creation order); cdligne (LIMD2,
 // 4999742) is a line break; LIMD1 - b (4999999 - b) is the punctuation byte
 // b. Article codes must therefore stay below LIMD2: a corpus that needs more
@@ -28,11 +28,11 @@ void PrepPolc(const unsigned char *delim);
 // Appends one article per punctuation byte seen, in ascending byte order.
 void SommePonct();
 
-// The whole pass over the corpus pn: fills the store, writes "xxxx.txn",
-// takes the census and builds list and list1. delim is the delimiter
-// string. A second thread reads the corpus (core/lecteur.h) while this
-// one looks the items up (core/index.h); it is over when SegmText
-// returns. Requires the store allocated (AllocTab).
+// The whole pass over the corpus pn: fills the store, writes "xxxx.txn"
+// and leaves it open in ftnum, takes the census and builds list and
+// list1. delim is the delimiter string. A second thread reads the corpus
+// (core/lecteur.h) while this one looks the items up (core/index.h); it
+// is over when SegmText returns. Requires the store allocated (AllocTab).
 void SegmText(const char *pn, const unsigned char *delim);
 
 #endif

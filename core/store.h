@@ -30,7 +30,7 @@ void LiberePool();
 // lines.
 void DesAlloc();
 
-// Deletes "xxxx.txn" from the current directory; a failure is not looked at.
+// Closes "xxxx.txn", which removes it.
 void EffaceTxn();
 
 #endif

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "check/clesligne.h"
 #include "core/segmtext.h"
 #include "core/store.h"
+#include "io/flux.h"
 #include "io/progres.h"
 #include "io/trace.h"
 #include "order/travdic.h"
@@ -14,35 +16,36 @@
 #include "output/table.h"
 
 char *
-TraitPath(const char *pn, const unsigned char *delim)
+BaseNom(const char *pn)
 {
-	Trace("\nD\351limiteurs : %s\n", delim);
-	char *copie = strdup(pn);
-	if (copie == nullptr)
-		ManqueMemoire();
-	Trace("\nD\351limiteurs : %s\n", delim);
-
 	// Only the backslash ends a directory part: the result files go to
 	// the current directory, or below it when the name holds slashes.
 	// The extension is looked for in the last slash-separated component
 	// only, so that a dot in a directory name never counts.
-	char *nomfic = strrchr(copie, '\\');
-	nomfic = nomfic != nullptr ? nomfic + 1 : copie;
-	char *comp = strrchr(nomfic, '/');
+	const char *nomfic = strrchr(pn, '\\');
+	nomfic = nomfic != nullptr ? nomfic + 1 : pn;
+	const char *comp = strrchr(nomfic, '/');
 	comp = comp != nullptr ? comp + 1 : nomfic;
-	char *point = strrchr(comp, '.');
+	const char *point = strrchr(comp, '.');
 	size_t l = point != nullptr && point > comp ?
 	    static_cast<size_t>(point - nomfic) : strlen(nomfic);
-	Trace("\nD\351limiteurs : %s\n", delim);
 
 	char *bn = static_cast<char *>(malloc(l + 1));
 	if (bn == nullptr)
 		ManqueMemoire();
-	Trace("\nD\351limiteurs : %s\n", delim);
 	memcpy(bn, nomfic, l);
 	bn[l] = 0;
-	free(copie);
 	return bn;
+}
+
+char *
+TraitPath(const char *pn, const unsigned char *delim)
+{
+	// The delimiter line four times, as the log of a run has always
+	// shown it.
+	for (int i = 0; i < 4; i++)
+		Trace("\nD\351limiteurs : %s\n", delim);
+	return BaseNom(pn);
 }
 
 void
@@ -56,6 +59,7 @@ SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt)
 	Trace("\n\n*****FIN DE AllocTab*****\n");
 	ProgEtape("reading the corpus", true);
 	SegmText(pn, delim);
+	SignaleClesLigne(pn);
 	Trace("\n\n*****FIN DE SegmText*****\n");
 	ProgEtape("ordering the dictionary", false);
 	TravDico();
@@ -73,6 +77,7 @@ SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt)
 		ProgEtape("writing the dictionary as tab-separated values", false);
 		EcriDicTsv(bn);
 	}
+	flvalide();
 	ProgEtape("releasing the tables", false);
 	DesAlloc();
 	Trace("\n\n*****FIN DE Desalloc*****\n");

@@ -15,13 +15,17 @@ struct Options {
 
 // Returns, in a new buffer the caller releases, the base name of pn: the
 // file name after the last backslash, without its extension (the last dot
-// of its last '/'-component, unless that dot opens the component). delim
-// is only echoed in the trace log.
+// of its last '/'-component, unless that dot opens the component).
+char *BaseNom(const char *pn);
+
+// BaseNom(pn), after the trace lines of that stage; delim is only echoed
+// in the trace log.
 char *TraitPath(const char *pn, const unsigned char *delim);
 
 // Runs every stage once on the corpus pn with the delimiter string delim,
 // with a trace line after each; the files that opt asks for come after the
-// other result files. A stage that fails ends the process itself.
+// other result files, and the result files are put in place together once
+// all are written. A stage that fails ends the process itself.
 void SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt);
 
 #endif

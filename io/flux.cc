@@ -20,27 +20,62 @@ static const size_t BLOCLOG = 1 << 12;
 
 std::atomic<unsigned long long> fllus;
 
-// Writing streams that own a temporary file, for flabandon. The program
-// never has more than three files open for writing at once.
-static Flux *tmpouverts[8];
+// Temporary files not yet renamed, for flvalide and flabandon, in the
+// order of their creation: the name each will take, and whether its
+// stream is closed. The program never has more than four results at once.
+struct Attente {
+	char *tmp;
+	char *nom;
+	bool ferme;
+};
+static Attente attentes[8];
 
+// Records the temporary file tmp of the final name nom. The FLARRETS
+// signals are held back by the caller.
 static void
-retient(Flux *f)
+retient(char *tmp, const char *nom)
 {
-	for (Flux *&t : tmpouverts)
-		if (t == nullptr) {
-			t = f;
+	for (Attente &a : attentes)
+		if (a.tmp == nullptr) {
+			if ((a.nom = strdup(nom)) == nullptr)
+				ManqueMemoire();
+			a.ferme = false;
+			a.tmp = tmp;
 			return;
 		}
 	abort();
 }
 
-static void
-oublie(Flux *f)
+static Attente *
+attente(const char *tmp)
 {
-	for (Flux *&t : tmpouverts)
-		if (t == f)
-			t = nullptr;
+	for (Attente &a : attentes)
+		if (a.tmp == tmp)
+			return &a;
+	abort();
+}
+
+// Drops the record of a temporary file that has been renamed. The handler
+// of the FLARRETS signals reads the table: the entry is emptied before its
+// names are released.
+static void
+oublie(Attente *a)
+{
+	char *tmp = a->tmp, *nom = a->nom;
+
+	a->tmp = nullptr;
+	free(tmp);
+	free(nom);
+}
+
+// Renames the temporary file of a over its final name; a failure ends the
+// run.
+static void
+renomme(Attente *a)
+{
+	if (rename(a->tmp, a->nom) != 0)
+		EchecEcriture(a->nom, errno);
+	oublie(a);
 }
 
 static Flux *
@@ -62,21 +97,33 @@ libere(Flux *f)
 {
 	free(f->buf);
 	free(f->nom);
-	free(f->tmp);
 	free(f);
 }
 
-// Opens a temporary file beside nom, with the permissions a plain creation
-// would give. Returns its descriptor and sets *tmp, or -1 with errno set.
-static int
-ouvretmp(const char *nom, char **tmp)
+// Length of the directory part of nom, up to and with its last slash.
+static size_t
+lrep(const char *nom)
 {
-	size_t l = strlen(nom);
-	char *t = static_cast<char *>(malloc(l + 8));
+	const char *slash = strrchr(nom, '/');
+
+	return slash != nullptr ? static_cast<size_t>(slash - nom + 1) : 0;
+}
+
+// Opens a temporary file of a short name of its own in the directory of
+// nom, so that any name the system accepts can be the final one. It gets
+// the permission bits of the file it will replace (old, or null), or those
+// a plain creation would give. Returns its descriptor and sets *tmp, or -1
+// with errno set.
+static int
+ouvretmp(const char *nom, const struct stat *old, char **tmp)
+{
+	static const char modele[] = "segmauto-XXXXXX";
+	size_t l = lrep(nom);
+	char *t = static_cast<char *>(malloc(l + sizeof modele));
 	if (t == nullptr)
 		ManqueMemoire();
 	memcpy(t, nom, l);
-	memcpy(t + l, ".XXXXXX", 8);
+	memcpy(t + l, modele, sizeof modele);
 	int fd = mkstemp(t);
 	if (fd < 0) {
 		int e = errno;
@@ -84,10 +131,44 @@ ouvretmp(const char *nom, char **tmp)
 		errno = e;
 		return -1;
 	}
-	mode_t masque = umask(0);
-	umask(masque);
-	fchmod(fd, 0666 & ~masque);
+	mode_t mode;
+	if (old != nullptr) {
+		mode = old->st_mode & 0777;
+	} else {
+		mode_t masque = umask(0);
+		umask(masque);
+		mode = 0666 & ~masque;
+	}
+	fchmod(fd, mode);
 	*tmp = t;
+	return fd;
+}
+
+// Opens for writing in place the existing file nom that is not a regular
+// file, st being what stat said of it. A block device holds a file system
+// and is never written; nor is anything reached through a symbolic link of
+// another user, who could point it at what the running user alone may
+// write. Returns the descriptor, or -1 with errno set.
+static int
+ouvreplace(const char *nom, const struct stat *st)
+{
+	struct stat lien, ouvert;
+
+	if (S_ISBLK(st->st_mode) || lstat(nom, &lien) != 0 ||
+	    (S_ISLNK(lien.st_mode) && lien.st_uid != geteuid())) {
+		errno = EPERM;
+		return -1;
+	}
+	int fd = open(nom, O_WRONLY | O_TRUNC | O_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	// The name may have changed between the look and the open.
+	if (fstat(fd, &ouvert) != 0 || ouvert.st_dev != st->st_dev ||
+	    ouvert.st_ino != st->st_ino) {
+		close(fd);
+		errno = EPERM;
+		return -1;
+	}
 	return fd;
 }
 
@@ -111,14 +192,22 @@ flopen(const char *nom, const char *mode)
 		return nouveau(fd, nom, mode[1] != 'b', false, FLBLOC);
 	}
 	if (mode[0] == 'a') {
-		fd = open(nom, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+		// Not through a link, and not waiting on a FIFO without reader.
+		fd = open(nom, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK |
+		    O_CLOEXEC, 0666);
 		if (fd < 0)
 			return nullptr;
+		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+			close(fd);
+			errno = EPERM;
+			return nullptr;
+		}
 		return nouveau(fd, nom, true, true, BLOCLOG);
 	}
 
 	bool texte = mode[1] != 'b';
-	if (stat(nom, &st) == 0) {
+	bool existe = stat(nom, &st) == 0;
+	if (existe) {
 		if (S_ISDIR(st.st_mode)) {
 			errno = EISDIR;
 			return nullptr;
@@ -126,7 +215,7 @@ flopen(const char *nom, const char *mode)
 		if (access(nom, W_OK) != 0)
 			return nullptr;
 		if (!S_ISREG(st.st_mode)) {
-			fd = open(nom, O_WRONLY | O_TRUNC | O_CLOEXEC);
+			fd = ouvreplace(nom, &st);
 			if (fd < 0)
 				return nullptr;
 			return nouveau(fd, nom, texte, true, FLBLOC);
@@ -141,17 +230,54 @@ flopen(const char *nom, const char *mode)
 		sigaddset(&arret, sig);
 	pthread_sigmask(SIG_BLOCK, &arret, &avant);
 	char *tmp;
-	fd = ouvretmp(nom, &tmp);
+	fd = ouvretmp(nom, existe ? &st : nullptr, &tmp);
 	Flux *f = nullptr;
 	if (fd >= 0) {
 		f = nouveau(fd, nom, texte, true, FLBLOC);
 		f->tmp = tmp;
-		retient(f);
+		retient(tmp, nom);
 	}
 	int e = errno;
 	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
 	errno = e;
 	return f;
+}
+
+Flux *
+flbrouillon(const char *nom)
+{
+	size_t l = lrep(nom);
+	char *rep = l > 0 ? strndup(nom, l) : strdup(".");
+	if (rep == nullptr)
+		ManqueMemoire();
+	unlink(nom);
+	int fd = open(rep, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+	if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+		fd = open(nom, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd >= 0)
+			unlink(nom);
+	}
+	int e = errno;
+	free(rep);
+	if (fd < 0) {
+		errno = e;
+		return nullptr;
+	}
+	Flux *f = nouveau(fd, nom, false, true, FLBLOC);
+	f->brouillon = true;
+	return f;
+}
+
+void
+flrelit(Flux *f)
+{
+	if (f->ecrit)
+		flflush(f);
+	if (lseek(f->fd, 0, SEEK_SET) != 0)
+		EchecEcriture(f->nom, errno);
+	f->ecrit = false;
+	f->eof = false;
+	f->pos = f->len = 0;
 }
 
 // Folds each CR LF pair of buf[0..n) into LF, in place, and returns the new
@@ -357,30 +483,51 @@ flprintf(Flux *f, const char *fmt, ...)
 	va_end(ap);
 }
 
+// Flushes and closes the writing stream f; a failure ends the run.
+static void
+ferme(Flux *f)
+{
+	flflush(f);
+	if (close(f->fd) != 0 && errno != EINTR)
+		EchecEcriture(f->nom, errno);
+}
+
 void
 flclose(Flux *f)
 {
-	if (f->ecrit) {
-		flflush(f);
-		if (close(f->fd) != 0 && errno != EINTR)
-			EchecEcriture(f->nom, errno);
-		if (f->tmp != nullptr) {
-			if (rename(f->tmp, f->nom) != 0)
-				EchecEcriture(f->nom, errno);
-			oublie(f);
-		}
-	} else {
+	if (f->brouillon || !f->ecrit) {
 		close(f->fd);
+	} else {
+		ferme(f);
+		if (f->tmp != nullptr)
+			renomme(attente(f->tmp));
 	}
 	libere(f);
 }
 
 void
+flgarde(Flux *f)
+{
+	ferme(f);
+	if (f->tmp != nullptr)
+		attente(f->tmp)->ferme = true;
+	libere(f);
+}
+
+void
+flvalide()
+{
+	for (Attente &a : attentes)
+		if (a.tmp != nullptr && a.ferme)
+			renomme(&a);
+}
+
+void
 flabandon()
 {
-	for (Flux *&t : tmpouverts)
-		if (t != nullptr) {
-			unlink(t->tmp);
-			t = nullptr;
+	for (Attente &a : attentes)
+		if (a.tmp != nullptr) {
+			unlink(a.tmp);
+			a.tmp = nullptr;
 		}
 }

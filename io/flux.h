@@ -8,11 +8,16 @@
 // lone CR passes unchanged both ways. Binary mode passes every byte as is.
 //
 // "w", "wt" and "wb" replace their file whole: the bytes go to a temporary
-// file beside it, and flclose renames that over the final name once
-// everything is written, so a failed run never leaves a partial file nor
-// spoils an earlier one. When the final name is an existing device or pipe
-// (say a link to /dev/null) the stream writes to it in place. "at" always
-// writes in place.
+// file of a short name of its own ("segmauto-XXXXXX") beside it, which
+// flclose renames over the final name once everything is written, or
+// flgarde leaves for flvalide to rename together with the other results.
+// So a failed run never leaves a partial file nor spoils an earlier one,
+// and the new file keeps the permission bits of the file it replaces.
+// When the final name is an existing character device or pipe (say a link
+// to /dev/null) the stream writes to it in place, but never through a
+// symbolic link that belongs to another user, and never to a block device:
+// those fail with EPERM. "at" always writes in place, and only to a
+// regular file that is not a symbolic link.
 //
 // Every write error is fatal: the stream calls EchecEcriture (io/trace.h),
 // which reports it and ends the process. A read error ends the stream as if
@@ -51,14 +56,27 @@ struct Flux {
 	size_t pos;		// reading: next byte of buf
 	size_t len;		// reading: bytes in buf; writing: bytes waiting
 	size_t cap;
+	bool brouillon;		// a scratch file without a name: see flbrouillon
 	char *nom;		// the name given to flopen
-	char *tmp;		// temporary file renamed over nom by flclose, or null
+	char *tmp;		// temporary file renamed over nom later, or null
 };
 
 // Opens nom with one of the modes above. Returns the stream, or null with
 // errno set. A directory is never opened: reading or writing one fails with
 // EISDIR. Writing also fails when nom exists and may not be written.
 Flux *flopen(const char *nom, const char *mode);
+
+// Creates a binary scratch file for writing, then reading back through
+// flrelit, in the directory of nom. The file has no name: it goes when the
+// process ends, however it ends. Where the system cannot make a file
+// without a name, the file is made as nom, whose name is removed at once.
+// Either way a file nom that a killed run left behind is removed first;
+// nom serves in messages. Returns the stream, or null with errno set.
+Flux *flbrouillon(const char *nom);
+
+// Turns the scratch stream f into a stream that reads the bytes written
+// to it from the first. May be called again to read them once more.
+void flrelit(Flux *f);
 
 // Refills the buffer of a reading stream. Returns the next byte, or EOF and
 // sets `eof`. Called by flgetc only.
@@ -116,8 +134,18 @@ void flprintf(Flux *f, const char *fmt, ...) __attribute__((format(printf, 2, 3)
 void flvprintf(Flux *f, const char *fmt, va_list ap) __attribute__((format(printf, 2, 0)));
 
 // Closes the stream and releases it. A writing stream is flushed and its
-// temporary file renamed over the final name; any failure is fatal.
+// temporary file renamed over the final name; any failure is fatal. A
+// scratch stream is closed without being flushed: its bytes go with it.
 void flclose(Flux *f);
+
+// Closes the writing stream f as flclose does, but leaves its temporary
+// file under its own name until flvalide.
+void flgarde(Flux *f);
+
+// Renames every temporary file left by flgarde over its final name, in
+// the order the streams were opened: a run that fails before this call
+// leaves every earlier file of those names as it was. A failure is fatal.
+void flvalide();
 
 // The signals that stop a run: their handler may call flabandon, since
 // flopen holds them back while it creates a temporary file and registers
@@ -127,8 +155,8 @@ void flclose(Flux *f);
 // registered.
 constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
 
-// Removes the temporary files of every stream still open for writing.
-// Called on the way out of a failed run, and from the handler of the
+// Removes the temporary files of every stream still open for writing
+// and of every stream closed by flgarde and not yet renamed. Called on the way out of a failed run, and from the handler of the
 // FLARRETS signals.
 void flabandon();
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "io/flux.h"
 #include "io/progres.h"
 
@@ -16,15 +18,30 @@ Flux *fz;
 static bool averti;		// the log could not be opened, and we said so
 static bool entrace;		// a message is being written to the log
 
+// Says once on standard error that the run goes without its log, and why.
+static void
+sanslog(const char *raison)
+{
+	if (!averti)
+		fprintf(stderr, "segmauto: atrace.txt: %s (no trace log)\n", raison);
+	averti = true;
+}
+
 static void
 ecrit(const char *mode, const char *fmt, va_list ap)
 {
+	struct stat st;
+
+	// The log is a regular file of its own or nothing: a symbolic link
+	// planted under its name would send a run's log, as root perhaps,
+	// into any file, and a FIFO would hold the run until a reader came.
+	if (lstat("atrace.txt", &st) == 0 && !S_ISREG(st.st_mode)) {
+		sanslog("not a regular file");
+		return;
+	}
 	fz = flopen("atrace.txt", mode);
 	if (fz == nullptr) {
-		if (!averti)
-			fprintf(stderr, "segmauto: atrace.txt: %s (no trace log)\n",
-			    strerror(errno));
-		averti = true;
+		sanslog(strerror(errno));
 		return;
 	}
 	entrace = true;

@@ -4,9 +4,10 @@
 // writing that one message and closing it again, so the log is whole
 // whenever the process stops. The log is Latin-1 text in text mode: each LF
 // of a message is stored as CR LF. When the log cannot be opened (a
-// directory of that name, a read-only directory) the program warns once on
-// standard error and goes on without it; a log that opens but cannot be
-// written is a write error like any other.
+// directory of that name, a read-only directory) or is not a regular file
+// (a symbolic link, a FIFO), the program warns once on standard error and
+// goes on without it; a log that opens but cannot be written is a write
+// error like any other.
 //
 // A failure ends the process with status -1, after one line on standard
 // error, "segmauto: FILE: REASON", and after removing the temporary file of

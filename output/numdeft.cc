@@ -102,7 +102,7 @@ EcriDicNum(const char *bn)
 		ligne(fpd, list1[i]->freq, 7, list1[i]->ralpha, 7, list1[i]);
 	}
 	Trace("\n--  Fin EcriDicNum  %7ld articles", (long)n);
-	flclose(fpd);
+	flgarde(fpd);
 	fpd = nullptr;
 	free(nom);
 }
@@ -110,7 +110,7 @@ EcriDicNum(const char *bn)
 void
 EcriTexNum(const char *bn)
 {
-	ftnum = CreeFic(TXN, "rb");
+	flrelit(ftnum);
 	char *nom = NomFic(bn, ".num");
 	ftnum2 = CreeFic(nom, "wb");
 	Trace("\n    Fichier Texte :\t %s : ", nom);
@@ -149,9 +149,7 @@ EcriTexNum(const char *bn)
 		reste -= k;
 	}
 	RendPages(bloc, taille);
-	flclose(ftnum);
-	ftnum = nullptr;
-	flclose(ftnum2);
+	flgarde(ftnum2);
 	ftnum2 = nullptr;
 	Trace(" %7ld items.", (long)nbitem2);
 	free(nom);
@@ -179,7 +177,7 @@ EcriParam(const char *bn, const unsigned char *delim)
 	flprintf(fpd, "\n \tnombre des cl\351s(type)  :  %10ld", (long)nbcle);
 	flprintf(fpd, "\n \tnombre des cl\351s(ctnu)  :  %10ld", (long)nbctnu);
 	flprintf(fpd, "\n\n*** Fin de la segmentation du fichier:      %s.TXT ***", bn);
-	flclose(fpd);
+	flgarde(fpd);
 	fpd = nullptr;
 	free(nom);
 }
@@ -229,7 +227,7 @@ ImpAlpha(const char *bn)
 		flprintf(fpa, "\n\n----   Liste des categories grammaticales   ----\n");
 		section(debcatg, n + 1);
 	}
-	flclose(fpa);
+	flgarde(fpa);
 	fpa = nullptr;
 	Trace("%7ld articles. ", (long)n);
 	free(nom);

@@ -26,7 +26,7 @@ struct Flux;
 // Writes bn.dic. Requires the ordering done.
 void EcriDicNum(const char *bn);
 
-// Writes bn.num from "xxxx.txn", handing its codes to CompteTables
+// Writes bn.num from "xxxx.txn", open in ftnum, handing its codes to CompteTables
 // (output/table.h) on the way. Requires the ordering done.
 void EcriTexNum(const char *bn);
 

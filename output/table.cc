@@ -159,7 +159,7 @@ static void
 ferme(Sortie &s)
 {
 	flwrite(s.f, s.lignes.data(), s.nl);
-	flclose(s.f);
+	flgarde(s.f);
 	Trace("\n    Fichier TSV   :\t %s : %7ld lignes.", s.nom, static_cast<long>(s.nlig));
 	free(s.nom);
 	s.f = nullptr;

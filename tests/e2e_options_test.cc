@@ -170,28 +170,29 @@ TEST(CommandLine, HelpAndVersion)
 }
 
 // Refused command lines print the usage line, then on standard error where
-// to read more, and touch no file.
+// to read more, and touch no file. A missing operand is named first.
 TEST(CommandLine, Refused)
 {
 	const std::string usage = kSegmauto + kUsage;
+	const std::string kMissing = "segmauto: missing operand\n";
 	struct Case {
 		std::vector<std::string> args;
 		std::string out, err;
 	};
 	const Case cases[] = {
-		{ {}, usage, kTryHelp },
-		{ { "c.txt" }, usage, kTryHelp },
+		{ {}, usage, kMissing + kTryHelp },
+		{ { "c.txt" }, usage, kMissing + kTryHelp },
 		{ { "--bogus", "c.txt", "d.txt" }, "",
 		  "segmauto: unknown option --bogus\n" + usage + kTryHelp },
 		{ { "-c.txt", "d.txt" }, "", "segmauto: unknown option -c.txt\n" + usage + kTryHelp },
 		{ { "--alp", "--check", "c.txt" }, "",
 		  "segmauto: --alp and --check cannot be combined\n" + usage + kTryHelp },
-		{ { "--alp", "c.txt" }, usage, kTryHelp },
-		{ { "--alp" }, usage, kTryHelp },
-		{ { "--check" }, usage, kTryHelp },
-		{ { "--", "c.txt" }, usage, kTryHelp },
+		{ { "--alp", "c.txt" }, usage, kMissing + kTryHelp },
+		{ { "--alp" }, usage, kMissing + kTryHelp },
+		{ { "--check" }, usage, kMissing + kTryHelp },
+		{ { "--", "c.txt" }, usage, kMissing + kTryHelp },
 		{ { "--table" }, "", "segmauto: --table needs a TYPE\n" + usage + kTryHelp },
-		{ { "--table", "c.txt", "d.txt" }, usage, kTryHelp },
+		{ { "--table", "c.txt", "d.txt" }, usage, kMissing + kTryHelp },
 		{ { "--tsv", "--check", "c.txt" }, "",
 		  "segmauto: --tsv and --check cannot be combined\n" + usage + kTryHelp },
 		{ { "--check", "--table", "t", "c.txt" }, "",

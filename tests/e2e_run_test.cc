@@ -2,6 +2,7 @@
 // byte for byte with what the corpus must give.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -73,22 +74,23 @@ Log(const std::vector<std::string> &m)
 }
 
 // Checks the result files and the output of a successful run in d, made
-// with args, then what --tsv and --table give on the same inputs. The
-// trace log has tests of its own (Run.TraceLog, Run.LogAccumulates).
+// with args, then what --tsv and --table give on the same inputs; err is
+// what such a run says on standard error. The trace log has tests of its
+// own (Run.TraceLog, Run.LogAccumulates).
 void
 ExpectRun(const TempDir &d, const Result &r, const std::string &bn, const std::string &delim,
     const Figures &f, const std::string &dic,
     const std::vector<int> &num,
-    const std::vector<std::string> &args = { "c.txt", "d.txt" })
+    const std::vector<std::string> &args = { "c.txt", "d.txt" }, const std::string &err = "")
 {
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, "");
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, err);
 	EXPECT_EQ(ReadFile(d / (bn + ".dic")), dic);
 	EXPECT_EQ(ReadFile(d / (bn + ".num")), Codes(num));
 	EXPECT_EQ(ReadFile(d / (bn + ".par")), Par(bn, delim, f));
 	EXPECT_FALSE(Exists(d / "xxxx.txn"));
-	ExpectTables(d, args, bn);
+	ExpectTables(d, args, bn, err);
 }
 
 // The sentence that every stage is first tried on: three forms, one of
@@ -136,7 +138,8 @@ TEST(Run, EmptyCorpus)
 }
 
 // Spaces vanish from keys, the first '=' splits, a line break inside a key
-// is part of its text, and empty parts sort first in their sections.
+// is part of its text (the run says so), and empty parts sort first in
+// their sections.
 TEST(Run, Keys)
 {
 	TempDir d;
@@ -150,7 +153,9 @@ TEST(Run, Keys)
 	    Dic(1, 5, "") + Dic(1, 6, "a\nb") + Dic(2, 7, "b=c") + Dic(1, 8, "partiedeux");
 	ExpectRun(d, r, "c", ",.", { .items = 13, .nbart = 8, .nbo = 1, .nbf = 1, .fmax = 1,
 	    .nhap = 1, .nbcle = 4, .nbctnu = 4 }, dic,
-	    { 3, 8, 0, 2, 7, kLine, 1, 5, 4, 6, 2, 7, kLine });
+	    { 3, 8, 0, 2, 7, kLine, 1, 5, 4, 6, 2, 7, kLine }, { "c.txt", "d.txt" },
+	    "segmauto: c.txt:2: key holding a line break (1 in all): "
+	    "the dictionary has more lines than articles\n");
 }
 
 // A word keeps 59 bytes; the 60th byte of a run is lost and the rest of
@@ -264,14 +269,25 @@ TEST(Run, LineEnds)
 	    { 2, kLine, 0, 1, 4999955, kLine, kLine });
 }
 
-// Without a delimiter file only blanks, '<' and '>' end words.
+// Without a delimiter file only blanks, '<' and '>' end words; the run
+// says why on standard error.
 TEST(Run, MissingDelimiterFile)
 {
-	TempDir d;
-	WriteFile(d / "c.txt", "le chat,\n");
-	Result r = Execute(kSegmauto, { "c.txt", "nope" }, d.path());
-	ExpectRun(d, r, "c", "", { .items = 3, .nbart = 1, .nbo = 2, .nbf = 2, .fmax = 1, .nhap = 2 },
-	    Dic(1, 0, "chat,") + Dic(1, 1, "le"), { 1, 0, kLine }, { "c.txt", "nope" });
+	const std::pair<std::string, std::string> cases[] = {
+		{ "nope", "No such file or directory" },
+		{ "rep", "Is a directory" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.first);
+		TempDir d;
+		WriteFile(d / "c.txt", "le chat,\n");
+		ASSERT_EQ(mkdir((d / "rep").c_str(), 0755), 0);
+		Result r = Execute(kSegmauto, { "c.txt", c.first }, d.path());
+		ExpectRun(d, r, "c", "", { .items = 3, .nbart = 1, .nbo = 2, .nbf = 2, .fmax = 1,
+		    .nhap = 2 }, Dic(1, 0, "chat,") + Dic(1, 1, "le"), { 1, 0, kLine },
+		    { "c.txt", c.first },
+		    "segmauto: " + c.first + ": " + c.second + " (no delimiters)\n");
+	}
 }
 
 // A corpus that cannot be opened stops the run after the first ten
@@ -313,7 +329,7 @@ TEST(Run, LogAccumulates)
 }
 
 // A dictionary that cannot be created stops the run before the other
-// result files and leaves the codes in xxxx.txn; the next run clears it.
+// result files, and the code file goes with the run.
 TEST(Run, DictionaryNotCreated)
 {
 	TempDir d;
@@ -325,9 +341,8 @@ TEST(Run, DictionaryNotCreated)
 	const std::vector<std::string> m = Messages("c.txt", "c", ",.", kChienChatFigures);
 	const std::string failed = Log(m, 18) + "\r\n\"c.dic\": ne peut etre ouvert\r\n";
 	EXPECT_EQ(ReadFile(d / "atrace.txt"), failed);
-	EXPECT_EQ(ReadFile(d / "xxxx.txn"), Codes({ 0, 1, 4999955, 0, 2, 4999953, kLine }));
 	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{
-	    "atrace.txt", "c.dic", "c.txt", "d.txt", "xxxx.txn" }));
+	    "atrace.txt", "c.dic", "c.txt", "d.txt" }));
 	EXPECT_EQ(ListDir(d / "c.dic"), std::vector<std::string>{});
 
 	ASSERT_EQ(rmdir((d / "c.dic").c_str()), 0);

@@ -6,13 +6,17 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +66,7 @@ void
 ExpectSame(const Outputs &got, const Outputs &want)
 {
 	EXPECT_EQ(got.r.status, 0) << got.r.err;
-	EXPECT_EQ(got.r.err, "");
+	EXPECT_EQ(got.r.err, want.r.err);
 	EXPECT_TRUE(got.dic == want.dic);
 	EXPECT_TRUE(got.num == want.num);
 	EXPECT_EQ(got.par, want.par);
@@ -115,7 +119,7 @@ Line(const std::string &text, int i)
 
 // A result file pointed at /dev/full (or the log itself) makes the run
 // stop at the write: one stderr line, the "cannot be written" trace
-// message, no temporary left and none of the later files written.
+// message, no temporary left and none of the other files put in place.
 TEST(SturdyWrite, FullDisk)
 {
 	const std::string enospc = ": No space left on device\n";
@@ -125,14 +129,11 @@ TEST(SturdyWrite, FullDisk)
 		std::vector<std::string> after;
 	} cases[] = {
 		{ "c.dic", "\r\n--  Fin EcriDicNum        4 articles",
-		    { "atrace.txt", "c.dic", "c.txt", "d.txt", "xxxx.txn" } },
+		    { "atrace.txt", "c.dic", "c.txt", "d.txt" } },
 		{ "c.num", "\r\n    Fichier Texte :\t c.num : ",
-		    { "atrace.txt", "c.dic", "c.num", "c.txt", "d.txt", "xxxx.txn" } },
+		    { "atrace.txt", "c.num", "c.txt", "d.txt" } },
 		{ "c.par", "\r\n    Fichier Param \t c.par  :",
-		    { "atrace.txt", "c.dic", "c.num", "c.par", "c.txt", "d.txt", "xxxx.txn" } },
-		{ "xxxx.txn", "\r\nD\351limiteurs : ,.\r\n",
-		    { "atrace.txt", "c.txt", "d.txt", "xxxx.txn" } },
-		{ "atrace.txt", nullptr, { "atrace.txt", "c.txt", "d.txt" } },
+		    { "atrace.txt", "c.par", "c.txt", "d.txt" } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.full);
@@ -146,54 +147,39 @@ TEST(SturdyWrite, FullDisk)
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(ListDir(d.path()), c.after);
 		EXPECT_TRUE(IsLinkTo(d / c.full, "/dev/full"));
-		if (c.before != nullptr) {
-			EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"), c.before +
-			    ("\r\n\"" + std::string(c.full) + "\": ne peut etre ecrit\r\n")));
-		}
+		EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"), c.before +
+		    ("\r\n\"" + std::string(c.full) + "\": ne peut etre ecrit\r\n")));
 	}
 }
 
-// A failed run leaves an older result file intact unless it had completed
-// that file; a result name that is a directory stops the run there.
+// A failed run leaves the older result files intact, as a set, even those
+// it had completed; a result name that is a directory stops the run there.
 TEST(SturdyNothingLost, OlderResultsKept)
 {
 	const std::string olddic = " 9        0  vieux\r\n", oldnum = Codes({ 7 }), oldpar = "vieux\r\n";
-	const Outputs fresh = LoneRun("c", kSmall);
-	struct Case {
-		const char *dir;	// the result name made a directory
-		bool dic_new, num_new;
-	} cases[] = {
-		{ "c.dic", false, false },
-		{ "c.num", true, false },
-		{ "c.par", true, true },
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.dir);
+	for (const char *dir : { "c.dic", "c.num", "c.par" }) {	// made a directory
+		SCOPED_TRACE(dir);
 		TempDir d;
 		Inputs(d, "c.txt", kSmall);
 		WriteFile(d / "c.dic", olddic);
 		WriteFile(d / "c.num", oldnum);
 		WriteFile(d / "c.par", oldpar);
-		ASSERT_EQ(unlink((d / c.dir).c_str()), 0);
-		ASSERT_EQ(mkdir((d / c.dir).c_str(), 0755), 0);
+		ASSERT_EQ(unlink((d / dir).c_str()), 0);
+		ASSERT_EQ(mkdir((d / dir).c_str(), 0755), 0);
 
 		Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
 		EXPECT_EQ(r.status, 255);
-		EXPECT_EQ(r.err, "segmauto: " + std::string(c.dir) + ": Is a directory\n");
+		EXPECT_EQ(r.err, "segmauto: " + std::string(dir) + ": Is a directory\n");
 		EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"),
-		    "*****\r\n\r\n\"" + std::string(c.dir) + "\": ne peut etre ouvert\r\n"));
+		    "*****\r\n\r\n\"" + std::string(dir) + "\": ne peut etre ouvert\r\n"));
+		// Neither the code file nor a temporary stays behind.
 		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "c.dic",
-		    "c.num", "c.par", "c.txt", "d.txt", "xxxx.txn" }));
-		// The code file stays behind, complete, holding creation numbers.
-		EXPECT_EQ(ReadFile(d / "xxxx.txn"),
-		    Codes({ 0, 1, 4999955, 0, 2, 4999953, 4999742 }));
+		    "c.num", "c.par", "c.txt", "d.txt" }));
 		const std::pair<std::string, std::string> kept[] = {
-			{ "c.dic", c.dic_new ? fresh.dic : olddic },
-			{ "c.num", c.num_new ? fresh.num : oldnum },
-			{ "c.par", oldpar },
+			{ "c.dic", olddic }, { "c.num", oldnum }, { "c.par", oldpar },
 		};
 		for (const auto &k : kept) {
-			if (k.first != c.dir) {
+			if (k.first != dir) {
 				EXPECT_EQ(ReadFile(d / k.first), k.second) << k.first;
 			}
 		}
@@ -369,45 +355,85 @@ TEST(SturdyCorpus, Fifo)
 	    "f.num", "f.par", "f.txt" }));
 }
 
+// Starts the program in dir on corpus and d.txt, its standard output
+// thrown away and its standard error sent to the file err; the child sets
+// its file-size limit to fsize bytes first, unless 0.
+pid_t
+Start(const std::string &dir, const std::string &corpus, rlim_t fsize = 0,
+    const std::string &err = "/dev/null")
+{
+	pid_t run = fork();
+	if (run == 0) {
+		int null = open("/dev/null", O_RDWR);
+		int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (null < 0 || e < 0 || chdir(dir.c_str()) != 0)
+			_exit(127);
+		dup2(null, 1);
+		dup2(e, 2);
+		struct rlimit lim = { fsize, fsize };
+		if (fsize != 0 && setrlimit(RLIMIT_FSIZE, &lim) != 0)
+			_exit(127);
+		execl(kSegmauto, kSegmauto, corpus.c_str(), "d.txt", (char *)nullptr);
+		_exit(127);
+	}
+	return run;
+}
+
+// Waits until the log in d holds mark, then sends sig to the run and
+// returns its wait status.
+int
+StopAt(const TempDir &d, pid_t run, const std::string &mark, int sig)
+{
+	auto there = [&] {
+		std::ifstream in(d / "atrace.txt", std::ios::binary);
+		std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		return log.find(mark) != std::string::npos;
+	};
+	for (int i = 0; i < 1000 && !there(); i++)
+		usleep(10000);
+	EXPECT_TRUE(there()) << mark;
+	kill(run, sig);
+	int st = 0;
+	EXPECT_EQ(waitpid(run, &st, 0), run);
+	return st;
+}
+
 // A run stopped by a signal removes its temporary files and ends by that
-// signal. It is stopped while it waits for more corpus from a FIFO, its
-// code file half written.
+// signal; its code file goes with it. It is stopped while it waits for
+// more corpus from a FIFO, its code file half written, and while it waits
+// to open its parameter file, a FIFO, the other two results written. Even
+// a run killed outright leaves no code file.
 TEST(SturdyInterrupt, SignalRemovesTemporaries)
 {
-	for (int sig : { SIGINT, SIGTERM }) {
+	for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGKILL }) {
+		SCOPED_TRACE(sig);
 		TempDir d;
 		WriteFile(d / "d.txt", kDelims);
 		ASSERT_EQ(mkfifo((d / "f.txt").c_str(), 0644), 0);
-		pid_t run = fork();
+		pid_t run = Start(d.path(), "f.txt");
 		ASSERT_GE(run, 0);
-		if (run == 0) {
-			int null = open("/dev/null", O_RDWR);
-			if (null < 0 || chdir(d.path().c_str()) != 0)
-				_exit(127);
-			dup2(null, 1);
-			dup2(null, 2);
-			execl(kSegmauto, kSegmauto, "f.txt", "d.txt", (char *)nullptr);
-			_exit(127);
-		}
 		int fd = open((d / "f.txt").c_str(), O_WRONLY);
 		ASSERT_GE(fd, 0);
 		std::string text = FormLines(1000);
 		ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
-		auto writing = [&] {
-			for (const std::string &e : ListDir(d.path()))
-				if (e.compare(0, 9, "xxxx.txn.") == 0)
-					return true;
-			return false;
-		};
-		for (int i = 0; i < 1000 && !writing(); i++)
-			usleep(10000);
-		EXPECT_TRUE(writing());
-		kill(run, sig);
-		int st;
-		ASSERT_EQ(waitpid(run, &st, 0), run);
+		int st = StopAt(d, run, "Fichier xxxx.txn ouvert", sig);
 		close(fd);
 		EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
 		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt", "f.txt" }));
+	}
+	for (int sig : { SIGINT, SIGTERM, SIGHUP }) {
+		SCOPED_TRACE(sig);
+		TempDir d;
+		Inputs(d, "f.txt", FormLines(1000));
+		WriteFile(d / "f.dic", "vieux\r\n");
+		ASSERT_EQ(mkfifo((d / "f.par").c_str(), 0644), 0);
+		pid_t run = Start(d.path(), "f.txt");
+		ASSERT_GE(run, 0);
+		int st = StopAt(d, run, "FIN DE EcriTexNum", sig);
+		EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt", "f.dic",
+		    "f.par", "f.txt" }));
+		EXPECT_EQ(ReadFile(d / "f.dic"), "vieux\r\n");
 	}
 }
 
@@ -560,6 +586,278 @@ TEST(SturdyCapacity, OneFormTooMany)
 TEST(SturdyCapacity, OneSignTooMany)
 {
 	ExpectTooMany(FormLines(kArticles) + ",\n");
+}
+
+// An input that is also a file the run writes or removes (by any name or
+// link) stops the run before it writes anything.
+TEST(SturdyInputs, InputIsAResult)
+{
+	struct Case {
+		std::vector<std::string> args;
+		const char *input, *result;	// as the stderr line names them
+	} cases[] = {
+		{ { "x.num", "d.txt" }, "x.num", "x.num" },
+		{ { "xxxx.txn", "d.txt" }, "xxxx.txn", "xxxx.txn" },
+		{ { "atrace.txt", "d.txt" }, "atrace.txt", "atrace.txt" },
+		{ { "c.txt", "./c.par" }, "./c.par", "c.par" },
+		{ { "lien.txt", "d.txt" }, "lien.txt", "lien.dic" },
+		{ { "--alp", "c.alp", "d.txt" }, "c.alp", "c.alp" },
+		{ { "--check", "atrace.txt" }, "atrace.txt", "atrace.txt" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.args[0]);
+		TempDir d;
+		Inputs(d, "c.txt", kSmall);
+		for (const char *f : { "x.num", "xxxx.txn", "atrace.txt", "c.par", "c.alp", "lien.txt" })
+			WriteFile(d / f, kSmall);
+		ASSERT_EQ(link((d / "lien.txt").c_str(), (d / "lien.dic").c_str()), 0);
+		const std::vector<std::string> before = ListDir(d.path());
+
+		Result r = Execute(kSegmauto, c.args, d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, "segmauto: " + std::string(c.input) + ": is also " + c.result +
+		    ", which the run replaces or removes\n");
+		EXPECT_EQ(ListDir(d.path()), before);
+		for (const std::string &f : before)
+			if (f != "d.txt") {
+				EXPECT_EQ(ReadFile(d / f), kSmall) << f;
+			}
+	}
+	// Without --alp the run writes no .alp: that corpus is safe.
+	TempDir d;
+	Inputs(d, "c.alp", kSmall);
+	EXPECT_EQ(Execute(kSegmauto, { "c.alp", "d.txt" }, d.path()).status, 0);
+}
+
+// Results replace earlier files under the same permission bits; a new
+// file gets those of a plain creation.
+TEST(SturdyNothingLost, PermissionsKept)
+{
+	TempDir d;
+	Inputs(d, "c.txt", kSmall);
+	const std::pair<const char *, mode_t> kept[] = {
+		{ "c.dic", 0600 }, { "c.num", 0640 }, { "c.par", 0604 },
+	};
+	for (const auto &k : kept) {
+		WriteFile(d / k.first, "vieux");
+		ASSERT_EQ(chmod((d / k.first).c_str(), k.second), 0);
+	}
+	Result r = Execute(kSegmauto, { "--alp", "c.txt", "d.txt" }, d.path());
+	ASSERT_EQ(r.status, 0) << r.err;
+	for (const auto &k : kept) {
+		struct stat st;
+		ASSERT_EQ(stat((d / k.first).c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, k.second) << k.first;
+		EXPECT_NE(ReadFile(d / k.first), "vieux");
+	}
+	mode_t masque = umask(0);
+	umask(masque);
+	struct stat st;
+	ASSERT_EQ(stat((d / "c.alp").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0666 & ~masque);
+}
+
+// Every name the system accepts can be a result: the temporaries have
+// short names of their own.
+TEST(SturdyNothingLost, LongestNames)
+{
+	const std::string base(251 - 4, 'n');
+	const Outputs fresh = LoneRun("c", kSmall);
+	TempDir d;
+	Inputs(d, base + ".txt", kSmall);
+	Result r = Execute(kSegmauto, { base + ".txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(ReadFile(d / (base + ".dic")), fresh.dic);
+	EXPECT_EQ(ReadFile(d / (base + ".num")), fresh.num);
+	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt",
+	    base + ".dic", base + ".num", base + ".par", base + ".txt" }));
+}
+
+// A file-size limit makes a write fail like a full disk: status 255, one
+// stderr line, no temporary left, the earlier results kept. The limit
+// stops the log, the code file (written by blocks during the pass) or the
+// dictionary (three times the size of the codes), whichever reaches it
+// first.
+TEST(SturdySignals, FileSizeLimit)
+{
+	struct Case {
+		long forms;
+		rlim_t limit;
+		const char *stopped;
+	} cases[] = {
+		{ 10, 100, "atrace.txt" },
+		{ 40000, 64 << 10, "xxxx.txn" },
+		{ 20000, 300 << 10, "c.dic" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.stopped);
+		TempDir d, err;
+		Inputs(d, "c.txt", FormLines(c.forms));
+		WriteFile(d / "c.num", "vieux");
+		pid_t run = Start(d.path(), "c.txt", c.limit, err / "err");
+		ASSERT_GE(run, 0);
+		int st;
+		ASSERT_EQ(waitpid(run, &st, 0), run);
+		EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 255) << st;
+		EXPECT_EQ(ReadFile(err / "err"),
+		    "segmauto: " + std::string(c.stopped) + ": File too large\n");
+		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "c.num",
+		    "c.txt", "d.txt" }));
+		EXPECT_EQ(ReadFile(d / "c.num"), "vieux");
+	}
+}
+
+// A result written into a pipe whose reader has gone fails like any
+// other write. The dictionary is larger than a pipe holds, so the run
+// writes into the pipe after its reader has gone.
+TEST(SturdySignals, ReaderGone)
+{
+	TempDir d;
+	Inputs(d, "c.txt", FormLines(20000));
+	ASSERT_EQ(mkfifo((d / "tube").c_str(), 0644), 0);
+	ASSERT_EQ(symlink("tube", (d / "c.dic").c_str()), 0);
+	std::thread reader([&] {
+		// A read without a writer finds the end of the data; once the
+		// run holds the pipe open it finds no data yet, or some. The
+		// run must not inherit this end of the pipe.
+		int fd = open((d / "tube").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+		char b;
+		for (int i = 0; fd >= 0 && i < 1000 && read(fd, &b, 1) == 0; i++)
+			usleep(10000);
+		close(fd);
+	});
+	Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+	reader.join();
+	EXPECT_EQ(r.status, 255);
+	EXPECT_EQ(r.err, "segmauto: c.dic: Broken pipe\n");
+	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "c.dic", "c.txt",
+	    "d.txt", "tube" }));
+}
+
+// The log is never written through a symbolic link nor waited on as a
+// FIFO: the run, or the check, says so once and goes on without it.
+TEST(SturdyLog, OnlyARegularFile)
+{
+	const std::string warning = "segmauto: atrace.txt: not a regular file (no trace log)\n";
+	const Outputs fresh = LoneRun("c", kSmall);
+	for (int check = 0; check < 2; check++) {
+		for (const char *kind : { "link", "dangling link", "fifo" }) {
+			SCOPED_TRACE(std::string(kind) + (check ? " --check" : ""));
+			TempDir d;
+			Inputs(d, "c.txt", kSmall);
+			WriteFile(d / "cible", "cible\r\n");
+			std::string k = kind;
+			if (k == "fifo")
+				ASSERT_EQ(mkfifo((d / "atrace.txt").c_str(), 0644), 0);
+			else
+				ASSERT_EQ(symlink(k == "link" ? "cible" : "rien",
+				    (d / "atrace.txt").c_str()), 0);
+			std::vector<std::string> after = { "atrace.txt", "c.txt", "cible", "d.txt" };
+
+			if (check) {
+				Result r = Execute(kSegmauto, { "--check", "c.txt" }, d.path());
+				EXPECT_EQ(r.status, 0);
+				EXPECT_EQ(r.out, "0\n");
+				EXPECT_EQ(r.err, warning);
+			} else {
+				Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+				EXPECT_EQ(r.err, warning);
+				r.err = "";
+				// Collect would read the log, and wait on the FIFO.
+				ExpectSame({ r, ReadFile(d / "c.dic"), ReadFile(d / "c.num"),
+					ReadFile(d / "c.par"), "" }, fresh);
+				after = { "atrace.txt", "c.dic", "c.num", "c.par", "c.txt", "cible",
+					"d.txt" };
+			}
+			EXPECT_EQ(ReadFile(d / "cible"), "cible\r\n");
+			EXPECT_EQ(ListDir(d.path()), after);
+			struct stat st;
+			ASSERT_EQ(lstat((d / "atrace.txt").c_str(), &st), 0);
+			EXPECT_EQ(S_ISFIFO(st.st_mode), k == "fifo");
+		}
+	}
+}
+
+// A result name that leads to a device is written in place only through a
+// link of the running user, and never when the device is a block device.
+// Links of other users and device nodes need root to make.
+TEST(SturdyLinks, Devices)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root";
+	const std::string eperm = ": Operation not permitted\n";
+	struct Case {
+		const char *name;
+		bool ok;
+	} cases[] = {
+		{ "own link to /dev/null", true },
+		{ "foreign link to /dev/null", false },
+		{ "link to a block device", false },
+		{ "block device", false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		TempDir d;
+		Inputs(d, "c.txt", kSmall);
+		std::string n = c.name;
+		// A loop device of a number no system sets up: even a write
+		// that got through would find no device behind it.
+		if (n == "block device") {
+			ASSERT_EQ(mknod((d / "c.dic").c_str(), S_IFBLK | 0600, makedev(7, 250)), 0);
+		} else if (n == "link to a block device") {
+			ASSERT_EQ(mknod((d / "disque").c_str(), S_IFBLK | 0600, makedev(7, 250)), 0);
+			ASSERT_EQ(symlink("disque", (d / "c.dic").c_str()), 0);
+		} else {
+			ASSERT_EQ(symlink("/dev/null", (d / "c.dic").c_str()), 0);
+			if (n == "foreign link to /dev/null") {
+				ASSERT_EQ(lchown((d / "c.dic").c_str(), 65534, 65534), 0);
+			}
+		}
+		Result r = Execute(kSegmauto, { "c.txt", "d.txt" }, d.path());
+		if (c.ok) {
+			EXPECT_EQ(r.status, 0) << r.err;
+			EXPECT_TRUE(IsLinkTo(d / "c.dic", "/dev/null"));
+			continue;
+		}
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, "segmauto: c.dic" + eperm);
+		EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"), "\"c.dic\": ne peut etre ouvert\r\n"));
+		EXPECT_FALSE(Exists(d / "c.num"));
+	}
+}
+
+// A run that writes its results through sub/ waits for the lock of the
+// results' directory, which another run in another directory may hold,
+// before it writes anything.
+TEST(SturdyConcurrency, ResultsDirectoryLocked)
+{
+	TempDir top;
+	ASSERT_EQ(mkdir((top / "r").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir((top / "p").c_str(), 0755), 0);
+	ASSERT_EQ(symlink("../r", (top / "p/sub").c_str()), 0);
+	WriteFile(top / "r/c.txt", kSmall);
+	WriteFile(top / "p/d.txt", kDelims);
+
+	// Not handed down to the run, which would then hold the lock itself.
+	int lock = open((top / "r").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(lock, 0);
+	ASSERT_EQ(flock(lock, LOCK_EX), 0);
+	pid_t run = Start(top / "p", "sub/c.txt");
+	ASSERT_GE(run, 0);
+	int st;
+	pid_t w = 0;
+	for (int i = 0; i < 30 && (w = waitpid(run, &st, WNOHANG)) == 0; i++)
+		usleep(10000);
+	EXPECT_EQ(w, 0) << "the run did not wait for the lock";
+	EXPECT_EQ(ListDir(top / "r"), std::vector<std::string>{ "c.txt" });
+	close(lock);
+	if (w == 0) {
+		ASSERT_EQ(waitpid(run, &st, 0), run);
+	}
+	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+	EXPECT_EQ(ListDir(top / "r"), std::vector<std::string>({ "c.dic", "c.num", "c.par",
+	    "c.txt" }));
 }
 
 }  // namespace

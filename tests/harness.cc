@@ -347,7 +347,8 @@ ExpectTable(const std::string &path, const std::string &kind,
 }
 
 void
-ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn)
+ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn,
+    const std::string &err)
 {
 	const std::string results[] = { bn + ".dic", bn + ".num", bn + ".par" };
 	std::vector<std::string> before;
@@ -358,7 +359,7 @@ ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::
 	a.insert(a.end(), args.begin(), args.end());
 	Result r = Execute(kSegmauto, a, d.path());
 	ASSERT_EQ(r.status, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, err);
 	const std::vector<std::vector<std::string>> dic = ReadTsv(d / (bn + ".dic.tsv"));
 	ASSERT_FALSE(dic.empty());
 	EXPECT_EQ(dic[0], (std::vector<std::string>{ "rank", "count", "alpha", "kind", "text" }));
@@ -392,7 +393,7 @@ ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::
 	a.insert(a.end(), args.begin(), args.end());
 	r = Execute(kSegmauto, a, d.path());
 	ASSERT_EQ(r.status, 0);
-	EXPECT_EQ(r.err, "segmauto: " + bn + ".absent.tsv: no key has the type absent, "
+	EXPECT_EQ(r.err, err + "segmauto: " + bn + ".absent.tsv: no key has the type absent, "
 	    "the table has one part\n");
 	for (size_t k = 0; k < 3; k++)
 		EXPECT_EQ(ReadFile(d / results[k]), before[k]) << results[k];

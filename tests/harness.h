@@ -136,8 +136,10 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string &path);
 // the rows of a part together, parts named by a key content or empty,
 // ranks in order with their dictionary text, and counts that add up to
 // each one's count in the dictionary. Then removes the files these runs
-// added; the trace log keeps their messages.
-void ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn);
+// added; the trace log keeps their messages. err is what the run without
+// these options says on standard error, and these runs say it too.
+void ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::string &bn,
+    const std::string &err = "");
 
 // The text of the README's code block that follows the line
 // "<!-- marker -->"; fails the current test and returns "" when there is
