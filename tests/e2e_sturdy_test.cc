@@ -608,8 +608,10 @@ TEST(SturdyInputs, InputIsAResult)
 		SCOPED_TRACE(c.args[0]);
 		TempDir d;
 		Inputs(d, "c.txt", kSmall);
-		for (const char *f : { "x.num", "xxxx.txn", "atrace.txt", "c.par", "c.alp", "lien.txt" })
+		// c.par serves as a delimiter file: signs only, or the run warns.
+		for (const char *f : { "x.num", "xxxx.txn", "atrace.txt", "c.alp", "lien.txt" })
 			WriteFile(d / f, kSmall);
+		WriteFile(d / "c.par", kDelims);
 		ASSERT_EQ(link((d / "lien.txt").c_str(), (d / "lien.dic").c_str()), 0);
 		const std::vector<std::string> before = ListDir(d.path());
 
@@ -620,9 +622,10 @@ TEST(SturdyInputs, InputIsAResult)
 		    ", which the run replaces or removes\n");
 		EXPECT_EQ(ListDir(d.path()), before);
 		for (const std::string &f : before)
-			if (f != "d.txt") {
+			if (f != "d.txt" && f != "c.par") {
 				EXPECT_EQ(ReadFile(d / f), kSmall) << f;
 			}
+		EXPECT_EQ(ReadFile(d / "c.par"), kDelims);
 	}
 	// Without --alp the run writes no .alp: that corpus is safe.
 	TempDir d;

@@ -43,12 +43,13 @@ TEST(Terminal, OwnTextInUtf8)
 	struct Case {
 		std::vector<std::string> args;
 		int status;
+		std::string first;	// the line on standard error before the rest
 	};
 	const Case cases[] = {
-		{ { "--help" }, 0 },
-		{ { "--version" }, 0 },
-		{ {}, 1 },
-		{ { "--bogus" }, 1 },
+		{ { "--help" }, 0, "" },
+		{ { "--version" }, 0, "" },
+		{ {}, 1, "segmauto: missing operand\n" },
+		{ { "--bogus" }, 1, "" },
 	};
 	setenv("LC_ALL", "C.UTF-8", 1);
 	for (const Case &c : cases) {
@@ -59,14 +60,16 @@ TEST(Terminal, OwnTextInUtf8)
 		if (c.args.empty() || c.args[0] != "--version") {
 			EXPECT_NE((pipe.out + pipe.err).find("D\351limiteurs"), std::string::npos);
 		}
+		ASSERT_EQ(pipe.err.substr(0, c.first.size()), c.first);
+		const std::string shown = c.first + pipe.out + pipe.err.substr(c.first.size());
 
 		Result utf8 = ExecuteTerminal(kSegmauto, c.args, d.path(), { "LC_ALL=C.UTF-8" });
 		EXPECT_EQ(utf8.status, c.status);
-		EXPECT_EQ(utf8.out, Utf8(pipe.out + pipe.err));
+		EXPECT_EQ(utf8.out, Utf8(shown));
 
 		Result latin1 = ExecuteTerminal(kSegmauto, c.args, d.path(), { "LC_ALL=C" });
 		EXPECT_EQ(latin1.status, c.status);
-		EXPECT_EQ(latin1.out, pipe.out + pipe.err);
+		EXPECT_EQ(latin1.out, shown);
 		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{});
 	}
 	unsetenv("LC_ALL");
