@@ -100,6 +100,18 @@ libere(Flux *f)
 	free(f);
 }
 
+// Holds back the FLARRETS signals, keeping the mask they replace in avant.
+static void
+retientarrets(sigset_t *avant)
+{
+	sigset_t arret;
+
+	sigemptyset(&arret);
+	for (int sig : FLARRETS)
+		sigaddset(&arret, sig);
+	pthread_sigmask(SIG_BLOCK, &arret, avant);
+}
+
 // Length of the directory part of nom, up to and with its last slash.
 static size_t
 lrep(const char *nom)
@@ -224,11 +236,8 @@ flopen(const char *nom, const char *mode)
 	// The signals that run flabandon wait until the temporary file is
 	// known to it: one arriving between its creation and retient would
 	// leave it behind.
-	sigset_t arret, avant;
-	sigemptyset(&arret);
-	for (int sig : FLARRETS)
-		sigaddset(&arret, sig);
-	pthread_sigmask(SIG_BLOCK, &arret, &avant);
+	sigset_t avant;
+	retientarrets(&avant);
 	char *tmp;
 	fd = ouvretmp(nom, existe ? &st : nullptr, &tmp);
 	Flux *f = nullptr;
@@ -517,9 +526,15 @@ flgarde(Flux *f)
 void
 flvalide()
 {
+	sigset_t avant;
+
+	// An interrupt waits until the whole set is in place: between two
+	// renames it would leave a mixed one.
+	retientarrets(&avant);
 	for (Attente &a : attentes)
 		if (a.tmp != nullptr && a.ferme)
 			renomme(&a);
+	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
 }
 
 void
