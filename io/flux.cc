@@ -540,9 +540,9 @@ flvalide()
 void
 flabandon()
 {
-	for (Attente &a : attentes)
-		if (a.tmp != nullptr) {
+	// The entries stay as they are: the process ends next, and a signal
+	// handler may not release memory.
+	for (const Attente &a : attentes)
+		if (a.tmp != nullptr)
 			unlink(a.tmp);
-			a.tmp = nullptr;
-		}
 }

@@ -156,8 +156,9 @@ void flvalide();
 constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
 
 // Removes the temporary files of every stream still open for writing
-// and of every stream closed by flgarde and not yet renamed. Called on the way out of a failed run, and from the handler of the
-// FLARRETS signals.
+// and of every stream closed by flgarde and not yet renamed. Called on
+// the way out of a failed run, and from the handler of the FLARRETS
+// signals; the process must end next.
 void flabandon();
 
 #endif
