@@ -20,52 +20,57 @@ static const size_t BLOCLOG = 1 << 12;
 
 std::atomic<unsigned long long> fllus;
 
-// Temporary files not yet renamed, for flvalide and flabandon, in the
-// order of their creation: the name each will take, and whether its
-// stream is closed. The program never has more than four results at once.
+// Temporary files not yet renamed, for flvalide and flabandon: a list in
+// the order of their creation, since a run may write any number of tables.
+// Each holds the name it will take, and whether its stream is closed.
 struct Attente {
 	char *tmp;
 	char *nom;
 	bool ferme;
+	Attente *suiv;
 };
-static Attente attentes[8];
+static Attente *attentes;
+static Attente **queue = &attentes;	// the link to fill next
 
 // Records the temporary file tmp of the final name nom. The FLARRETS
-// signals are held back by the caller.
+// signals are held back by the caller; the handler that reads the list
+// sees the entry once it is whole.
 static void
 retient(char *tmp, const char *nom)
 {
-	for (Attente &a : attentes)
-		if (a.tmp == nullptr) {
-			if ((a.nom = strdup(nom)) == nullptr)
-				ManqueMemoire();
-			a.ferme = false;
-			a.tmp = tmp;
-			return;
-		}
-	abort();
+	Attente *a = static_cast<Attente *>(calloc(1, sizeof *a));
+	if (a == nullptr || (a->nom = strdup(nom)) == nullptr)
+		ManqueMemoire();
+	a->tmp = tmp;
+	*queue = a;
+	queue = &a->suiv;
 }
 
 static Attente *
 attente(const char *tmp)
 {
-	for (Attente &a : attentes)
-		if (a.tmp == tmp)
-			return &a;
+	for (Attente *a = attentes; a != nullptr; a = a->suiv)
+		if (a->tmp == tmp)
+			return a;
 	abort();
 }
 
 // Drops the record of a temporary file that has been renamed. The handler
-// of the FLARRETS signals reads the table: the entry is emptied before its
-// names are released.
+// of the FLARRETS signals reads the list: the entry leaves it before it is
+// released.
 static void
 oublie(Attente *a)
 {
-	char *tmp = a->tmp, *nom = a->nom;
+	Attente **p = &attentes;
 
-	a->tmp = nullptr;
-	free(tmp);
-	free(nom);
+	while (*p != a)
+		p = &(*p)->suiv;
+	*p = a->suiv;
+	if (queue == &a->suiv)
+		queue = p;
+	free(a->tmp);
+	free(a->nom);
+	free(a);
 }
 
 // Renames the temporary file of a over its final name; a failure ends the
@@ -531,9 +536,11 @@ flvalide()
 	// An interrupt waits until the whole set is in place: between two
 	// renames it would leave a mixed one.
 	retientarrets(&avant);
-	for (Attente &a : attentes)
-		if (a.tmp != nullptr && a.ferme)
-			renomme(&a);
+	for (Attente *a = attentes, *suiv; a != nullptr; a = suiv) {
+		suiv = a->suiv;
+		if (a->ferme)
+			renomme(a);
+	}
 	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
 }
 
@@ -542,7 +549,6 @@ flabandon()
 {
 	// The entries stay as they are: the process ends next, and a signal
 	// handler may not release memory.
-	for (const Attente &a : attentes)
-		if (a.tmp != nullptr)
-			unlink(a.tmp);
+	for (const Attente *a = attentes; a != nullptr; a = a->suiv)
+		unlink(a->tmp);
 }

@@ -661,6 +661,26 @@ TEST(SturdyNothingLost, PermissionsKept)
 	EXPECT_EQ(st.st_mode & 07777, 0666 & ~masque);
 }
 
+// A run writes as many results as it is asked for, all put in place at
+// the end: here twelve tables besides the three usual files.
+TEST(SturdyNothingLost, ManyResults)
+{
+	TempDir d;
+	Inputs(d, "c.txt", "<t0=a> le chien, le chat.\n");
+	std::vector<std::string> args, want = { "atrace.txt", "c.dic", "c.num", "c.par" };
+	for (int i = 0; i < 12; i++) {
+		args.push_back("--table");
+		args.push_back("t" + std::to_string(i));
+		want.push_back("c.t" + std::to_string(i) + ".tsv");
+	}
+	std::sort(want.begin(), want.end());
+	want.insert(want.end(), { "c.txt", "d.txt" });
+	args.insert(args.end(), { "c.txt", "d.txt" });
+	Result r = Execute(kSegmauto, args, d.path());
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(ListDir(d.path()), want);
+}
+
 // Every name the system accepts can be a result: the temporaries have
 // short names of their own.
 TEST(SturdyNothingLost, LongestNames)

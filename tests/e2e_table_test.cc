@@ -92,7 +92,8 @@ TEST(Table, PartsWaitForThoseBefore)
 
 // Texts are written in UTF-8, with a backslash, a tab and a line break
 // escaped; a type typed in UTF-8 finds its Latin-1 key, as the Latin-1
-// type itself does, and names the file as typed.
+// type itself does, and names the file as typed. The key content with a
+// line break gets its notice on standard error.
 TEST(Table, Latin1AndEscapes)
 {
 	const std::string corpus = "<\351tape=d\351but> \351t\351 a\\b <\351tape=f\tin\nal> \351t\351\n";
@@ -104,7 +105,8 @@ TEST(Table, Latin1AndEscapes)
 		Inputs(d, "c.txt", corpus);
 		Result r = Execute(kSegmauto, { "--table", type, "c.txt", "d.txt" }, d.path());
 		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.err, "segmauto: c.txt:1: key holding a line break (1 in all): "
+		    "the dictionary has more lines than articles\n");
 		EXPECT_EQ(ReadFile(d / ("c." + type + ".tsv")), table);
 	}
 }
@@ -154,8 +156,9 @@ TEST(Table, WithOtherOptions)
 }
 
 // A new result file that cannot be created ends the run as the others do:
-// status 255, one line on standard error, a message in the log. The tables
-// are created before the dictionary, NAME.dic.tsv after the other files.
+// status 255, one line on standard error, a message in the log, and none
+// of the other results put in place. The tables are created before the
+// dictionary, NAME.dic.tsv after the other files.
 TEST(Table, FileNotCreated)
 {
 	struct Case {
@@ -164,9 +167,8 @@ TEST(Table, FileNotCreated)
 		std::vector<std::string> left;
 	};
 	const Case cases[] = {
-		{ "--table", "c.ch.tsv", { "atrace.txt", "c.ch.tsv", "c.txt", "d.txt", "xxxx.txn" } },
-		{ "--tsv", "c.dic.tsv", { "atrace.txt", "c.dic", "c.dic.tsv", "c.num", "c.par",
-		  "c.txt", "d.txt", "xxxx.txn" } },
+		{ "--table", "c.ch.tsv", { "atrace.txt", "c.ch.tsv", "c.txt", "d.txt" } },
+		{ "--tsv", "c.dic.tsv", { "atrace.txt", "c.dic.tsv", "c.txt", "d.txt" } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.option);
