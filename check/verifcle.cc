@@ -9,11 +9,25 @@
 #include "core/segmtext.h"
 #include "io/flux.h"
 #include "io/trace.h"
+#include "io/utf8.h"
 
-// Capture size: the '<' and at most 249 bytes after it.
+// Capture size: the '<' and at most 249 characters after it, of up to
+// OCTETS bytes each in a UTF-8 run.
 static const int MAXCLE = 250;
 
-static unsigned char cle[MAXCLE + 1];
+static unsigned char cle[OCTETS * MAXCLE + 1];
+
+// Takes the next character of the corpus pn into d; returns its length,
+// 0 at the end of the data. A sequence that is not UTF-8 ends the check.
+static int
+carac(const char *pn, unsigned char *d)
+{
+	int l = flprends(fp, d);
+
+	if (l < 0)
+		Pas8(pn);
+	return l;
+}
 
 // Adds 1 to the line counter, stopping before it would wrap.
 static void
@@ -27,20 +41,20 @@ ligne(const char *pn)
 }
 
 // Captures a key whose '<' has just been read. Sets *ferme when a '>'
-// ended it, and returns its end position: that of the '>' or '<' that
-// ended it, else the length of the capture.
+// ended it, and returns its end position in bytes: that of the '>' or '<'
+// that ended it, else the length of the capture.
 static int
 capture(const char *pn, bool *ferme)
 {
-	int pos;
+	int pos = 1;
 
 	cle[0] = '<';
 	*ferme = false;
-	for (pos = 1; pos < MAXCLE; pos++) {
-		int c = flgetc(fp);
-		if (c == EOF)
+	for (int nb = 1; nb < MAXCLE; nb++) {
+		int l = carac(pn, cle + pos);
+		if (l == 0)
 			break;
-		cle[pos] = static_cast<unsigned char>(c);
+		unsigned char c = cle[pos];
 		if (c == '\n')
 			ligne(pn);
 		if (c == '>') {
@@ -53,6 +67,7 @@ capture(const char *pn, bool *ferme)
 			cle[pos + 1] = 0;
 			return pos;
 		}
+		pos += l;
 	}
 	cle[pos] = 0;
 	return pos;
@@ -111,28 +126,47 @@ examine(int fin, bool ferme)
 	return fautes;
 }
 
-// The text of a word or sign and of the tag group read after it, as far
-// as MAXCLE bytes, for the report.
-static unsigned char groupe[MAXCLE + 1];
-static int lgroupe;
+// The kind of item that the character cp starts, in the run's encoding.
+static Genre
+genrecar(uint32_t cp)
+{
+	return utf8 ? genre8(cp) : genre(static_cast<unsigned char>(cp));
+}
 
-// Reads one byte of a tag group into groupe. Returns it, or EOF.
+// The text of a word or sign and of the tag group read after it, as far
+// as MAXCLE characters, for the report: lgroupe bytes, ngroupe characters.
+static unsigned char groupe[OCTETS * MAXCLE + 1];
+static int lgroupe, ngroupe;
+
+// Appends the character of l bytes at car to groupe, while it has room.
+static void
+engroupe(const unsigned char *car, int l)
+{
+	if (ngroupe < MAXCLE) {
+		memcpy(groupe + lgroupe, car, l);
+		lgroupe += l;
+		ngroupe++;
+	}
+}
+
+// Reads one character of a tag group into groupe. Returns its first byte,
+// or EOF.
 static int
 litgroupe(const char *pn)
 {
-	int c = flgetc(fp);
+	unsigned char car[OCTETS];
+	int l = carac(pn, car);
 
-	if (c == EOF)
+	if (l == 0)
 		return EOF;
-	if (c == '\n')
+	if (car[0] == '\n')
 		ligne(pn);
-	if (lgroupe < MAXCLE)
-		groupe[lgroupe++] = static_cast<unsigned char>(c);
-	return c;
+	engroupe(car, l);
+	return car[0];
 }
 
 // Reads the tag group that follows the word or sign already in groupe,
-// the same bytes that the pass reads, and reports its first fault.
+// the same characters that the pass reads, and reports its first fault.
 // Returns the faults counted: 0 or 1.
 static int32_t
 examinegroupe(const char *pn)
@@ -162,21 +196,43 @@ examinegroupe(const char *pn)
 	return 1;
 }
 
-// Reads a word whose first byte c was just read into groupe, as the pass
-// cuts it: at most MAXMOT bytes, the next byte of a longer run dropped.
-static void
-litmot(int c)
+// Decodes the next character of the corpus pn without taking it: returns
+// its length and sets *cp, or returns 0 at the end of the data. A sequence
+// that is not UTF-8 ends the check.
+static int
+voitcar(const char *pn, uint32_t *cp)
 {
-	lgroupe = 0;
-	groupe[lgroupe++] = static_cast<unsigned char>(c);
-	while ((c = flgetc(fp)) != EOF) {
-		if (type2[c] != '1') {
-			flungetc(fp);
+	if (utf8) {
+		int l = flvoit8(fp, cp);
+		if (l < 0)
+			Pas8(pn);
+		return l;
+	}
+	int c = flgetc(fp);
+	if (c == EOF)
+		return 0;
+	flungetc(fp);
+	*cp = static_cast<uint32_t>(c);
+	return 1;
+}
+
+// Reads a word whose first character, l bytes at car, was just read, into
+// groupe, as the pass cuts it: at most MAXMOT characters, the next
+// character of a longer run dropped.
+static void
+litmot(const char *pn, const unsigned char *car, int l)
+{
+	uint32_t cp;
+
+	lgroupe = ngroupe = 0;
+	engroupe(car, l);
+	while ((l = voitcar(pn, &cp)) > 0 && genrecar(cp) == MOT) {
+		if (ngroupe == MAXMOT) {
+			fp->pos += l;	// the dropped character
 			return;
 		}
-		if (lgroupe == MAXMOT)
-			return;
-		groupe[lgroupe++] = static_cast<unsigned char>(c);
+		engroupe(fp->buf + fp->pos, l);
+		fp->pos += l;
 	}
 }
 
@@ -184,7 +240,8 @@ int32_t
 VerifCle(const char *pn, const unsigned char *delim)
 {
 	int32_t fautes = 0;
-	int c;
+	unsigned char car[OCTETS];
+	int l;
 
 	TraceNeuve("\n*****COMPTE-RENDU DE LA SEGMENTATION*****\n\n");
 	if ((fp = flopen(pn, "r")) == nullptr) {
@@ -195,7 +252,9 @@ VerifCle(const char *pn, const unsigned char *delim)
 	Trace("Fichier -- %s -- ouvert pour v\351rification", pn);
 	if (etiquettes())
 		PrepPolc(delim);
-	while ((c = flgetc(fp)) != EOF) {
+	entree8(fp);
+	while ((l = carac(pn, car)) > 0) {
+		unsigned char c = car[0];
 		if (c == '>') {
 			Trace("\nL%5ld Cl\351 incorrecte \t\t\t\t\t\t\t\t: "
 			    "Mauvais emplacement de balise de fermeture", (long)nblig);
@@ -209,15 +268,21 @@ VerifCle(const char *pn, const unsigned char *delim)
 			continue;
 		}
 		// A word or a sign ('>' among them) is followed by its group.
-		if (etiquettes() && c > ' ') {
-			if (type2[c] == '1') {
-				litmot(c);
-			} else {
-				lgroupe = 1;
-				groupe[0] = static_cast<unsigned char>(c);
-			}
-			fautes += examinegroupe(pn);
+		if (!etiquettes())
+			continue;
+		uint32_t cp = c;
+		if (utf8)
+			decode8(car, l, &cp);
+		Genre g = genrecar(cp);
+		if (g == MOT) {
+			litmot(pn, car, l);
+		} else if (g == SIGNE) {
+			lgroupe = ngroupe = 0;
+			engroupe(car, l);
+		} else {
+			continue;
 		}
+		fautes += examinegroupe(pn);
 	}
 	if (fp->err != 0) {
 		int e = fp->err;

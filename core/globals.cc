@@ -17,8 +17,9 @@ int32_t ik;
 
 unsigned char type2[256];
 unsigned char diacr[256];
+unsigned char signe8[0x110000 / 8];
 
-unsigned char ITEM[64];
+unsigned char ITEM[256];
 
 int32_t LIMD;
 int32_t LIMD1;

@@ -60,18 +60,24 @@ extern unsigned char *p6;	// next free byte of the string pool
 extern unsigned char *fin6;	// end of the current pool block
 extern int32_t ik;		// allocation figure for the log, in K
 
-// Byte classes, built by PrepPolc at the start of the pass.
+// Byte classes, built by PrepPolc at the start of the pass. In a UTF-8 run
+// (io/utf8.h) they are the classes of the code points U+0000 to U+00FF,
+// and signe8 marks the signs above U+00FF: the code points of the
+// delimiter line beyond U+00FF, bit cp % 8 of signe8[cp / 8].
 extern unsigned char type2[256];	// '1' word character, '0' delimiter
 extern unsigned char diacr[256];	// base letter of an accented initial, or '0'
+extern unsigned char signe8[0x110000 / 8];
 
-// Item buffer of the item reader: mark, text, byte 0. A word keeps at most
-// MAXMOT bytes, a key part, category or lemma at most MAXPART, so an
-// article's text never exceeds MAXPART bytes. The reading thread owns it
-// during the pass.
-extern unsigned char ITEM[64];
+// Item buffer of the item reader: mark, text, byte 0. Lengths count
+// characters: a word keeps at most MAXMOT, a key part, category or lemma
+// at most MAXPART, so an article's text never exceeds MAXPART characters,
+// of one byte in a Latin-1 run and up to OCTETS in a UTF-8 run. The
+// reading thread owns it during the pass.
+extern unsigned char ITEM[256];
 const int MAXMOT = 59;
 const int MAXPART = 62;
-static_assert(MAXPART + 2 <= sizeof ITEM, "a part, its mark and its terminator fit in ITEM");
+const int OCTETS = 4;
+static_assert(OCTETS * MAXPART + 2 <= sizeof ITEM, "a part, its mark and its terminator fit in ITEM");
 
 // Special codes, set by the segmentation pass.
 extern int32_t LIMD;		// 5000000

@@ -8,7 +8,11 @@
 #include "core/globals.h"
 #include "core/hache.h"
 #include "core/lots.h"
+#include "core/segmtext.h"
 #include "io/flux.h"
+#include "io/utf8.h"
+
+bool mal8;
 
 // Appends the marked text in ITEM, a key part or a tag, to the reader's
 // lot. Such a part may hold a byte 0, which ends its text.
@@ -25,15 +29,25 @@ deposepartie()
 static size_t litem;
 static uint32_t hitem;
 
+// The functions made for both encodings take U, true in a UTF-8 run: the
+// Latin-1 run keeps its code as it was, without a test of the encoding.
+
 // Returns how many of the 8 bytes at p, from the first on, are word
-// characters in a row.
+// characters in a row. In a UTF-8 run a byte above 0x7F, part of a
+// character of several bytes, is not counted: such words are read by
+// getitems8.
+template <bool U>
 static inline unsigned
 enmot(const unsigned char *p)
 {
 	unsigned m = 0;
 
-	for (int i = 0; i < 8; i++)
-		m |= static_cast<unsigned>(type2[p[i]] - '0') << i;
+	for (int i = 0; i < 8; i++) {
+		unsigned b = type2[p[i]] - '0';
+		if (U)
+			b &= 1 ^ p[i] >> 7;
+		m |= b << i;
+	}
 	return __builtin_ctz(~m);
 }
 
@@ -54,9 +68,11 @@ blancs(const unsigned char *p, const unsigned char *fin)
 // a trip through ITEM, and the cursors kept in locals for the length of
 // the run. Counts each sign b in signes[b]. Returns the number of words
 // read; getitems reads the item that ends the run: a key, a long word, or
-// any item near the end of the buffer.
+// any item near the end of the buffer, and in a UTF-8 run any item that
+// holds a byte above 0x7F.
 static const size_t RAPIDE = 48;
 
+template <bool U>
 static int64_t
 lesmots(int64_t signes[256])
 {
@@ -78,6 +94,8 @@ lesmots(int64_t signes[256])
 		// Past the blanks, a byte that is not a word character is a line
 		// break, a sign or the opening of a key.
 		unsigned char c = *p;
+		if (U && c >= 0x80)
+			break;
 		if (type2[c] != '1') {
 			if (c == '<')
 				break;
@@ -97,7 +115,7 @@ lesmots(int64_t signes[256])
 		for (t = 0; t < RAPIDE; t += 8) {
 			uint64_t x;
 			memcpy(&x, p + t, 8);
-			k = enmot(p + t);
+			k = enmot<U>(p + t);
 			// The masked word also writes the terminator.
 			x = premiers(x, k);
 			memcpy(d + 9 + t, &x, 8);
@@ -106,7 +124,7 @@ lesmots(int64_t signes[256])
 			if (k < 8)
 				break;
 		}
-		if (t == RAPIDE)
+		if (t == RAPIDE || (U && p[t + k] >= 0x80))
 			break;
 		size_t l = t + k + 2;
 		int32_t v = -static_cast<int32_t>(l);
@@ -175,22 +193,40 @@ getitems()
 	hitem = hache(ITEM, litem);
 }
 
-// Reads into ITEM, after the mark, every byte up to the closing byte fin,
-// dropping each byte equal to saute (EOF drops none) and every byte past the
-// first MAXPART. The end of the data ends the part too.
+// Takes the next character of fp into d, as flprends does; a sequence
+// that is not UTF-8 sets mal8 and ends the data.
+static int
+prends(unsigned char *d)
+{
+	int l = flprends(fp, d);
+
+	if (l < 0) {
+		mal8 = true;
+		return 0;
+	}
+	return l;
+}
+
+// Reads into ITEM, after the mark, every character up to the closing byte
+// fin, dropping each byte equal to saute (EOF drops none) and every
+// character past the first MAXPART. The end of the data ends the part too.
 static void
 litpartie(int fin, int saute)
 {
-	int c;
-	int l = 0;
+	unsigned char car[OCTETS];
+	size_t o = 1;
+	int l, nb = 0;
 
-	while ((c = flgetc(fp)) != EOF && c != fin) {
-		if (c == saute)
+	while ((l = prends(car)) > 0 && car[0] != fin) {
+		if (car[0] == saute)
 			continue;
-		if (l < MAXPART)
-			ITEM[++l] = static_cast<unsigned char>(c);
+		if (nb < MAXPART) {
+			memcpy(ITEM + o, car, l);
+			o += l;
+			nb++;
+		}
 	}
-	ITEM[l + 1] = 0;
+	ITEM[o] = 0;
 }
 
 void
@@ -207,9 +243,12 @@ TraitClef()
 void
 GetEtiquettes()
 {
+	unsigned char car[OCTETS];
+
+	// The two characters of " [", taken as they come.
 	ITEM[0] = MCATG;
-	flgetc(fp);
-	flgetc(fp);
+	prends(car);
+	prends(car);
 	litpartie(' ', EOF);
 	deposepartie();
 	ITEM[0] = MLEMME;
@@ -217,51 +256,107 @@ GetEtiquettes()
 	deposepartie();
 }
 
+// Reads the next item of fp in a UTF-8 run, as getitems does, and returns
+// its kind; sets *cp to the code point of a sign. A word takes at most
+// MAXMOT characters: the next character of a longer run is read and
+// dropped. A sign above U+00FF is left in ITEM, marked MPONCT, to be
+// looked up like a word. A sequence that is not UTF-8 sets mal8 and ends
+// the item.
+static Genre
+getitems8(uint32_t *cp)
+{
+	int l = flvoit8(fp, cp);
+
+	if (l <= 0) {
+		mal8 |= l < 0;
+		return BLANC;
+	}
+	Genre g = genre8(*cp);
+	ITEM[0] = g == MOT ? MFORME : MPONCT;
+	size_t o = 1;
+	if (g == MOT) {
+		uint32_t c;
+		int nb = 0;
+		do {
+			memcpy(ITEM + o, fp->buf + fp->pos, l);
+			o += l;
+			fp->pos += l;
+			nb++;
+			l = flvoit8(fp, &c);
+		} while (l > 0 && nb < MAXMOT && genre8(c) == MOT);
+		if (l > 0 && genre8(c) == MOT)
+			fp->pos += l;	// the dropped character
+		mal8 |= l < 0;
+	} else {
+		memcpy(ITEM + o, fp->buf + fp->pos, l);
+		o += l;
+		fp->pos += l;
+	}
+	ITEM[o] = 0;
+	litem = o + 1;
+	hitem = hache(ITEM, litem);
+	return g;
+}
+
 // The reader's loop: one item a turn until a read finds the end of the
-// data. It counts in locals and adds to the shared counters at the end:
-// counters updated at every item would share cache lines with those of
-// the main thread, and the two cores would pass those lines back and forth
-// all the time. The locals are wide because the reader runs ahead of the
-// code count, which stops the run at the 32-bit limit.
+// data, or in a UTF-8 run a sequence that is not UTF-8. It counts in
+// locals and adds to the shared counters at the end: counters updated at
+// every item would share cache lines with those of the main thread, and
+// the two cores would pass those lines back and forth all the time. The
+// locals are wide because the reader runs ahead of the code count, which
+// stops the run at the 32-bit limit.
+template <bool U>
 static void
 segmente()
 {
 	int64_t mots = 0, items = 0;
 	int64_t signes[256] = {};
 
-	while (!fleof(fp)) {
+	while (!fleof(fp) && !mal8) {
 		// Without tag groups, which follow each word, runs of words go
 		// straight into the lot. Blanks already buffered are passed
 		// over rather than read as items one by one.
 		if (!etiquettes())
-			mots += lesmots(signes);
+			mots += lesmots<U>(signes);
 		fp->pos = blancs(fp->buf + fp->pos, fp->buf + fp->len) - fp->buf;
-		getitems();
-		unsigned char c = ITEM[1];
-		if (c == '\n') {
+		uint32_t c;
+		Genre g;
+		if (U) {
+			g = getitems8(&c);
+		} else {
+			getitems();
+			c = ITEM[1];
+			g = genre(ITEM[1]);
+		}
+		switch (g) {
+		case BLANC:
+			break;
+		case LIGNE:
 			depose(cdligne);
 			if (etiquettes())
 				items++;
-		} else if (c <= 0x20) {
-			// blanks, control bytes and the empty item at the end
-		} else if (c == '<') {
+			break;
+		case CLE:
 			TraitClef();
 			if (etiquettes())
 				items += 2;
-		} else if (type2[c] == '1') {
-			deposemot(litem, hitem);
-			mots++;
+			break;
+		case MOT:
+		case SIGNE:
+			if (g == MOT) {
+				deposemot(litem, hitem);
+				mots++;
+			} else if (c < 256) {
+				signes[c]++;
+				depose(LIMD1 - c);
+			} else {
+				deposemot(litem, hitem);
+			}
 			if (etiquettes()) {
 				GetEtiquettes();
 				items++;
 			}
-		} else {
-			signes[c]++;
-			depose(LIMD1 - c);
-			if (etiquettes()) {
-				GetEtiquettes();
-				items++;
-			}
+			break;
 		}
 	}
 	nbo += mots;
@@ -273,7 +368,10 @@ segmente()
 void *
 lecteur(void *)
 {
-	segmente();
+	if (utf8)
+		segmente<true>();
+	else
+		segmente<false>();
 	FinLots();
 	return nullptr;
 }

@@ -76,7 +76,7 @@ deposemot(size_t l, uint32_t h)
 	int32_t v = -static_cast<int32_t>(l);
 	memcpy(d, &v, 4);
 	memcpy(d + 4, &h, 4);
-	memcpy(d + 8, ITEM, sizeof ITEM);
+	memcpy(d + 8, ITEM, l);
 	courant->len += tailleentree(l);
 }
 

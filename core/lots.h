@@ -39,9 +39,8 @@ tailleentree(size_t l)
 	return 8 + (l + 3) / 4 * 4;
 }
 
-// Room an entry may need in a lot: the two words and the whole of ITEM,
-// which deposemot copies at once, and 8 bytes that a look-up may read
-// past the text.
+// Room an entry may need in a lot: the two words, the whole of ITEM and 8
+// bytes that a look-up may read past the text.
 const size_t ENTREEMAX = 8 + sizeof ITEM + 8;
 
 // Takes the lots for one pass; lot 0 is the reader's.

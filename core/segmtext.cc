@@ -13,6 +13,7 @@
 #include "core/lots.h"
 #include "io/flux.h"
 #include "io/trace.h"
+#include "io/utf8.h"
 
 // The corpus path, for the messages of a run that has to stop.
 static const char *corpus;
@@ -35,12 +36,39 @@ PrepPolc(const unsigned char *delim)
 		type2[b] = '1';
 	type2[static_cast<unsigned char>('<')] = '0';
 	type2[static_cast<unsigned char>('>')] = '0';
-	for (const unsigned char *d = delim; *d != 0; d++)
-		type2[*d] = '0';
+	if (utf8)
+		memset(signe8, 0, sizeof signe8);
+	size_t nd = strlen(reinterpret_cast<const char *>(delim));
+	for (size_t i = 0; i < nd; ) {
+		uint32_t cp = delim[i];
+		int l = utf8 ? decode8(delim + i, nd - i, &cp) : 1;
+		if (l < 0)
+			l = 1;	// the driver lets no such line through
+		if (cp < 256)
+			type2[cp] = '0';
+		else
+			signe8[cp / 8] |= static_cast<unsigned char>(1 << cp % 8);
+		i += l;
+	}
 
 	memset(diacr, '0', sizeof diacr);
 	for (const auto &a : accents)
 		diacr[a[0]] = a[1];
+}
+
+Genre
+genre8(uint32_t cp)
+{
+	switch (cp) {
+	case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+	case 0x202F: case 0x205F: case 0x3000:
+		return BLANC;
+	}
+	if (cp >= 0x2000 && cp <= 0x200A)
+		return BLANC;
+	if (cp < 256)
+		return genre(static_cast<unsigned char>(cp));
+	return (signe8[cp / 8] >> cp % 8 & 1) != 0 ? SIGNE : MOT;
 }
 
 // The pass runs in two threads. The reading thread cuts the corpus into
@@ -72,8 +100,9 @@ SommePonct()
 	for (int b = 0; b < 256; b++) {
 		if (ponct[b] <= 0)
 			continue;
-		const unsigned char signe[3] = { MPONCT, static_cast<unsigned char>(b), 0 };
-		nbartponct++;
+		unsigned char signe[2 + OCTETS] = { MPONCT, static_cast<unsigned char>(b), 0 };
+		if (utf8)
+			signe[1 + encode8(b, signe + 1)] = 0;
 		int32_t i = nouvart(signe);
 		ptrzon2[i].freq = ponct[b];
 	}
@@ -141,6 +170,9 @@ recense()
 			nbf++;
 			if (ptrzon2[i].freq == 1)
 				nhap++;
+			break;
+		case MPONCT:
+			nbartponct++;
 			break;
 		case MTYPE:
 			nbcle++;
@@ -212,6 +244,7 @@ SegmText(const char *pn, const unsigned char *delim)
 		Abandon(pn, strerror(e));
 	}
 	Trace("\nFichier -- %s -- ouvert pour segmentation", pn);
+	entree8(fp);
 	if ((ftnum = flbrouillon(TXN)) == nullptr) {
 		int e = errno;
 		Trace("\n           %s pas ouvert !", TXN);
@@ -222,6 +255,7 @@ SegmText(const char *pn, const unsigned char *delim)
 	Trace("\nD\351limiteurs : %s\n", delim);
 
 	OuvreLots();
+	mal8 = false;
 	pthread_t t;
 	lancelecteur(&t);
 	consomme();
@@ -232,6 +266,8 @@ SegmText(const char *pn, const unsigned char *delim)
 		Trace("\nErreur de lecture du fichier %s !", pn);
 		Abandon(pn, strerror(e));
 	}
+	if (mal8)
+		Pas8(pn);
 	flclose(fp);
 	fp = nullptr;
 	FermeIndex();

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "core/globals.h"
+
 // The intermediate code file.
 const char TXN[] = "xxxx.txn";
 
@@ -25,7 +27,37 @@ extern const int32_t MAXCODES;
 // Fills type2 and diacr; delim is the delimiter string, ended by byte 0.
 void PrepPolc(const unsigned char *delim);
 
-// Appends one article per punctuation byte seen, in ascending byte order.
+// What the first character of an item makes of it, from the classes that
+// PrepPolc builds.
+enum Genre {
+	BLANC,		// nothing: a blank, a control character, the end of the data
+	LIGNE,		// a line break
+	CLE,		// a key, from its '<'
+	MOT,		// a word
+	SIGNE,		// a punctuation sign
+};
+
+// The kind of item that the Latin-1 byte c starts.
+inline Genre
+genre(unsigned char c)
+{
+	if (c == '\n')
+		return LIGNE;
+	if (c <= 0x20)
+		return BLANC;
+	if (c == '<')
+		return CLE;
+	return type2[c] == '1' ? MOT : SIGNE;
+}
+
+// The kind of item that the code point cp starts in a UTF-8 run. Every
+// White_Space code point but LF is a blank; above U+00FF the signs are
+// those of the delimiter line, in signe8.
+Genre genre8(uint32_t cp);
+
+// Appends one article per punctuation sign up to U+00FF seen, in
+// ascending order; its text is the sign in the run's encoding. The signs
+// above U+00FF are articles already, made by the look-ups of the pass.
 void SommePonct();
 
 // The whole pass over the corpus pn: fills the store, writes "xxxx.txn"

@@ -1,14 +1,16 @@
-// segmauto: cuts a Latin-1 corpus into forms, punctuation signs, line
-// breaks and keys, and writes its dictionary, its numbered text and its
-// parameters in the current directory.
+// segmauto: cuts a Latin-1 or UTF-8 corpus into forms, punctuation signs,
+// line breaks and keys, and writes its dictionary, its numbered text and
+// its parameters in the current directory.
 //
-//   segmauto [--alp] [--tags] [--tsv] [--table TYPE]... CORPUS DELIMITERS
-//                                  the run
-//   segmauto --check [--tags] CORPUS [DELIMITERS]  the markup check alone
+//   segmauto [--alp] [--tags] [--utf8] [--tsv] [--table TYPE]... CORPUS
+//            DELIMITERS                     the run
+//   segmauto --check [--tags] [--utf8] CORPUS [DELIMITERS]  the markup
+//            check alone
 //
 // --alp adds NAME.alp; --tags reads a tag group after each word and sign;
-// --tsv adds NAME.dic.tsv, and each --table TYPE the table NAME.TYPE.tsv of
-// the forms by the parts that keys of type TYPE open.
+// --utf8 reads and writes UTF-8; --tsv adds NAME.dic.tsv, and each --table
+// TYPE the table NAME.TYPE.tsv of the forms by the parts that keys of type
+// TYPE open.
 //
 // Options stand before the paths; "--" ends them. Exit status: 0 after a
 // run or a clean check, 1 after the usage line or a check that found
@@ -36,21 +38,24 @@
 #include "driver/segmprinc.h"
 #include "io/flux.h"
 #include "io/progres.h"
+#include "io/utf8.h"
 
 static const char VERSION[] = "segmauto " SEGM_VERSION;
 
 static const char AIDE[] =
     "\n"
-    "Cuts CORPUS (Latin-1 text, keys written <type=content>) into forms,\n"
-    "punctuation signs, line breaks and keys, and writes in the current\n"
-    "directory, named after CORPUS without its extension:\n"
+    "Cuts CORPUS (Latin-1 text, or UTF-8 with --utf8; keys written\n"
+    "<type=content>) into forms, punctuation signs, line breaks and keys,\n"
+    "and writes in the current directory, named after CORPUS without its\n"
+    "extension:\n"
     "  NAME.dic  the dictionary: count, alphabetical rank and text of each\n"
     "            article, most frequent forms first\n"
     "  NAME.num  the text as 32-bit ranks (line numbers of NAME.dic from 0);\n"
-    "            4999742 is a line break, 4999999 - b the punctuation byte b\n"
+    "            4999742 is a line break, 4999999 - c the punctuation sign\n"
+    "            of code c up to 255 (a sign beyond is a line of NAME.dic)\n"
     "  NAME.par  the base name, thirteen counters and a short report\n"
     "and appends its progress to atrace.txt. The first line of DELIMITERS\n"
-    "lists the bytes that end words besides blanks, '<' and '>'.\n"
+    "lists the characters that end words besides blanks, '<' and '>'.\n"
     "\n"
     "Options, before the paths (\"--\" ends them):\n"
     "  --alp      also write NAME.alp, the dictionary by section in\n"
@@ -67,13 +72,15 @@ static const char AIDE[] =
     "  --check    check the keys of CORPUS only: the report goes to a new\n"
     "             atrace.txt, the number of faults to standard output; with\n"
     "             --tags, the tag groups too (DELIMITERS, if given, tells\n"
-    "             which bytes are signs)\n"
+    "             which characters are signs)\n"
+    "  --utf8     read CORPUS and DELIMITERS as UTF-8 and write every text\n"
+    "             file in UTF-8; lengths count characters\n"
     "  --help     print this help\n"
     "  --version  print the version\n"
     "\n"
     "Exit status: 0 after a run or a check without faults; 1 after the usage\n"
     "line or a check that found faults; 255 when a file cannot be opened,\n"
-    "read or written.\n";
+    "read or written, or is not UTF-8 in a --utf8 run.\n";
 
 // A delimiter line longer than this is more likely a line of text.
 static const size_t DELIMMAX = 64;
@@ -84,7 +91,9 @@ static const size_t TETE = 1 << 20;
 // Returns the first line of the delimiter file, without its line break and
 // up to its first NUL byte, since every reader of the delimiter string
 // stops there. A file that cannot be read gives an empty string, which the
-// run may well not expect: it says so on standard error.
+// run may well not expect: it says so on standard error. In a UTF-8 run the
+// line drops a byte-order mark, and ends the run when it is not UTF-8; in
+// a Latin-1 run, a line that looks like UTF-8 is worth a warning.
 static std::string
 recupereDelimiteurs(const char *chemin)
 {
@@ -103,6 +112,21 @@ recupereDelimiteurs(const char *chemin)
 		ligne.clear();
 	}
 	flclose(f);
+	const unsigned char *p = reinterpret_cast<const unsigned char *>(ligne.c_str());
+	if (!utf8) {
+		Averti8(chemin, p, ligne.size());
+		return ligne;
+	}
+	size_t n = ligne.size();
+	uint32_t cp;
+	for (size_t i = 0; i < n; ) {
+		int l = decode8(p + i, n - i, &cp);
+		if (l < 0)
+			Pas8(chemin);
+		i += l;
+	}
+	if (ligne.compare(0, sizeof BOM, reinterpret_cast<const char *>(BOM), sizeof BOM) == 0)
+		ligne.erase(0, sizeof BOM);
 	return ligne;
 }
 
@@ -326,17 +350,7 @@ terminalUtf8(FILE *out)
 static void
 ecritTexte(FILE *out, const char *s)
 {
-	if (!terminalUtf8(out)) {
-		fputs(s, out);
-		return;
-	}
-	for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p != 0; p++)
-		if (*p < 0x80) {
-			putc(*p, out);
-		} else {
-			putc(0xC0 | *p >> 6, out);
-			putc(0x80 | (*p & 0x3F), out);
-		}
+	fputs(terminalUtf8(out) ? latin8(s).c_str() : s, out);
 }
 
 // The program name as it was run, kept as given, then the arguments.
@@ -385,6 +399,8 @@ main(int argc, char **argv)
 			check = true;
 		} else if (strcmp(o, "--tags") == 0) {
 			tags = true;
+		} else if (strcmp(o, "--utf8") == 0) {
+			utf8 = true;
 		} else if (strcmp(o, "--help") == 0) {
 			usage(stdout, prog);
 			ecritTexte(stdout, AIDE);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "io/trace.h"
+#include "io/utf8.h"
 
 // Big blocks (FLBLOC) for the corpus and the code files, small ones for
 // the log.
@@ -294,13 +296,12 @@ flrelit(Flux *f)
 	f->pos = f->len = 0;
 }
 
-// Folds each CR LF pair of buf[0..n) into LF, in place, and returns the new
-// length. A CR in the last byte is held back in f->cr unless the data has
-// ended, since its LF may open the next block.
+// Folds each CR LF pair of b[0..n), in the buffer of f, into LF, in place,
+// and returns the new length. A CR in the last byte is held back in f->cr
+// unless the data has ended, since its LF may open the next block.
 static size_t
-replie(Flux *f, size_t n, bool fin)
+replie(Flux *f, unsigned char *b, size_t n, bool fin)
 {
-	unsigned char *b = f->buf;
 	unsigned char *cr = static_cast<unsigned char *>(memchr(b, '\r', n));
 	if (cr == nullptr)
 		return n;
@@ -364,13 +365,37 @@ flfill(Flux *f)
 			return EOF;
 		}
 		if (f->texte)
-			n = replie(f, n, r == 0);
+			n = replie(f, f->buf, n, r == 0);
 		if (n > 0) {
 			f->pos = 1;
 			f->len = n;
 			return f->buf[0];
 		}
 	}
+}
+
+size_t
+flgarde(Flux *f, size_t n)
+{
+	while (f->len - f->pos < n && !f->eof) {
+		size_t garde = f->len - f->pos;
+		memmove(f->buf, f->buf + f->pos, garde);
+		f->pos = 0;
+		size_t debut = garde;
+		if (f->cr) {
+			f->buf[debut++] = '\r';
+			f->cr = false;
+		}
+		size_t r = lit(f, f->buf + debut, f->cap - debut);
+		size_t neuf = debut - garde + r;
+		if (f->texte)
+			neuf = replie(f, f->buf + garde, neuf, r == 0);
+		f->len = garde + neuf;
+		// The end of the data: flfill will find it again and say so.
+		if (r == 0)
+			break;
+	}
+	return f->len - f->pos;
 }
 
 size_t
@@ -469,7 +494,13 @@ flvprintf(Flux *f, const char *fmt, va_list ap)
 {
 	char court[512];
 	va_list ap2;
+	std::string fmt8;
 
+	// The format is the program's own Latin-1 text: see io/utf8.h.
+	if (utf8) {
+		fmt8 = latin8(fmt);
+		fmt = fmt8.c_str();
+	}
 	va_copy(ap2, ap);
 	int n = vsnprintf(court, sizeof court, fmt, ap);
 	if (n < 0)

@@ -95,6 +95,12 @@ inline void flungetc(Flux *f)
 	f->pos--;
 }
 
+// Makes buf[pos, len) hold at least n bytes, n <= FLBLOC, reading more of
+// the file behind those it holds, unless the data ends first. Returns the
+// number of bytes it holds. So a reader can look a few bytes ahead without
+// taking them.
+size_t flgarde(Flux *f, size_t n);
+
 // True once a read has found the end of the data.
 inline bool fleof(const Flux *f)
 {
@@ -129,7 +135,9 @@ inline void flput32(Flux *f, int32_t v)
 // Appends n bytes, translated in text mode.
 void flwrite(Flux *f, const void *p, size_t n);
 
-// Appends a formatted text, translated in text mode.
+// Appends a formatted text, translated in text mode. In a UTF-8 run the
+// format, a Latin-1 text of the program's own, is written in UTF-8 and
+// the arguments as they are (io/utf8.h).
 void flprintf(Flux *f, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void flvprintf(Flux *f, const char *fmt, va_list ap) __attribute__((format(printf, 2, 0)));
 

@@ -12,22 +12,34 @@
 #include "core/globals.h"
 #include "core/pages.h"
 #include "io/trace.h"
+#include "io/utf8.h"
 
 // One bucket of the alphabetical sort, per folded first byte.
 struct Casier {
 	int32_t nb;		// entries of the section in this bucket
 	int32_t pos;		// entries placed so far
 	int32_t deb;		// position in list1 of its first entry
-	unsigned char subst;	// bucket receiving the entries that begin with this byte, or '0'
 };
 
 static Casier tcar[256];
 
+// Returns the bucket of an article: the base letter of an accented first
+// letter that diacr folds, else its first byte. In a UTF-8 run the
+// letters U+00C0 to U+00FF are the two bytes C3 80 to C3 BF; the other
+// first bytes, of one character each or the lead of a longer one, keep
+// the order of the code points.
 static int
 casier(const Article *a)
 {
-	unsigned char b = a->chaine[0];
-	return tcar[b].subst > '0' ? tcar[b].subst : b;
+	const unsigned char *s = a->chaine;
+	unsigned char l = s[0];	// the first letter in Latin-1
+
+	if (utf8) {
+		if (s[0] != 0xC3)
+			return s[0];
+		l = static_cast<unsigned char>(0xC0 | (s[1] & 0x3F));
+	}
+	return diacr[l] > '0' ? diacr[l] : s[0];
 }
 
 // The sorts compare 64-bit keys kept next to the entries, so that most
@@ -128,10 +140,8 @@ Tri5(Article **entries, int32_t count)
 void
 TriAlphaMorc(int32_t start, int32_t length)
 {
-	for (int b = 0; b < 256; b++) {
-		tcar[b].nb = 0;
-		tcar[b].subst = diacr[b];
-	}
+	for (Casier &c : tcar)
+		c.nb = 0;
 	for (int32_t p = start; p < start + length; p++)
 		tcar[casier(list1[p])].nb++;
 	int32_t r = start;
@@ -217,6 +227,10 @@ void
 TravDico()
 {
 	TriAlphaMorc(0, nbf);
+	// The signs, in the order of their code points: those of a Latin-1
+	// run come in that order from SommePonct, those above U+00FF of a
+	// UTF-8 run in the order of the text, before the others.
+	Tri5(&list1[nbf], nbartponct);
 	debcle = debsection(MTYPE);
 	TriAlphaMorc(debcle, nbcle);
 	debctnu = debsection(MCTNU);

@@ -63,9 +63,9 @@ static void
 ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 {
 	// Two numbers of at most 11 characters, padded to at most 7, four
-	// spaces, a text and the line break.
-	char buf[96];
-	static_assert(sizeof buf >= 1 + 11 + 1 + 11 + 2 + MAXPART + 1, "a line fits");
+	// spaces, a text of up to MAXPART characters and the line break.
+	char buf[288];
+	static_assert(sizeof buf >= 1 + 11 + 1 + 11 + 2 + OCTETS * MAXPART + 1, "a line fits");
 	char chiffres[12];
 	int l = 0;
 
