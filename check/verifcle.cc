@@ -191,8 +191,8 @@ examinegroupe(const char *pn)
 	if (faute == nullptr)
 		return 0;
 	groupe[lgroupe] = 0;
-	Trace("\nL%5ld \311tiquettes incorrectes (%s) : %s", (long)nblig, faute,
-	    reinterpret_cast<const char *>(groupe));
+	Trace("\nL%5ld \311tiquettes incorrectes (%s) : %s", (long)nblig,
+	    texte8(faute).c_str(), reinterpret_cast<const char *>(groupe));
 	return 1;
 }
 

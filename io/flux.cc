@@ -498,7 +498,7 @@ flvprintf(Flux *f, const char *fmt, va_list ap)
 
 	// The format is the program's own Latin-1 text: see io/utf8.h.
 	if (utf8) {
-		fmt8 = latin8(fmt);
+		fmt8 = texte8(fmt);
 		fmt = fmt8.c_str();
 	}
 	va_copy(ap2, ap);

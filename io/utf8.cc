@@ -89,6 +89,12 @@ latin8(const char *s)
 	return t;
 }
 
+std::string
+texte8(const char *s)
+{
+	return utf8 ? latin8(s) : s;
+}
+
 // True when the bytes p[0, n) are the start of a sequence that n cuts: a
 // lead byte and fewer continuation bytes than it announces.
 static bool

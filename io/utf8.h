@@ -10,8 +10,8 @@
 // The program's own messages, labels and headings are Latin-1 literals.
 // In a UTF-8 run, flprintf and flvprintf (io/flux.h), through which every
 // one of them is written, write the bytes of their format string as
-// UTF-8; what they insert with %s (paths, the delimiter line, texts of the
-// corpus) is the user's and passes as it is.
+// UTF-8 (texte8); what they insert with %s (paths, the delimiter line,
+// texts of the corpus) is the user's and passes as it is.
 
 #ifndef SEGM_IO_UTF8_H
 #define SEGM_IO_UTF8_H
@@ -41,6 +41,12 @@ int encode8(uint32_t cp, unsigned char *d);
 
 // Returns the Latin-1 text s written in UTF-8.
 std::string latin8(const char *s);
+
+// Returns s, a Latin-1 text of the program's own, in the run's encoding:
+// as it is in a Latin-1 run, in UTF-8 in a UTF-8 run. flprintf and
+// flvprintf call it on their format; a caller that inserts such a text
+// with %s calls it on that text.
+std::string texte8(const char *s);
 
 // In a Latin-1 run, warns on standard error, "segmauto: nom: looks like
 // UTF-8, read as Latin-1 (use --utf8)", when the n bytes at p, the start

@@ -249,6 +249,22 @@ Crlf(const std::string &s)
 }
 
 std::string
+Utf8(const std::string &s)
+{
+	std::string t;
+	for (char c : s) {
+		unsigned char b = static_cast<unsigned char>(c);
+		if (b < 0x80) {
+			t += c;
+		} else {
+			t += static_cast<char>(0xC0 | b >> 6);
+			t += static_cast<char>(0x80 | (b & 0x3F));
+		}
+	}
+	return t;
+}
+
+std::string
 Dic(long freq, long ralpha, const std::string &text)
 {
 	char buf[64];

@@ -83,6 +83,9 @@ extern const std::string kUsage;
 // s with each LF turned into CR LF, as text-mode files store it.
 std::string Crlf(const std::string &s);
 
+// The Latin-1 text s written in UTF-8.
+std::string Utf8(const std::string &s);
+
 // One line of the dictionary file: " %-7ld %7ld  %s" with the count, the
 // alphabetical rank and the text, and its line end.
 std::string Dic(long freq, long ralpha, const std::string &text);
