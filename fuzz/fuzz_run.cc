@@ -3,7 +3,12 @@
 // Each input is run twice: as plain text, then with a tag group read after
 // each word and sign. An input of odd length also asks for corpus.dic.tsv
 // and the tables of the type of the corpus's first key, or of the type t
-// that no key has.
+// that no key has. Each of these runs is made again in UTF-8 (--utf8) on
+// the UTF-8 encoding of the input, when the input holds neither 0x85 nor
+// 0xA0 (which are blanks in UTF-8), and must then give the same .num and
+// tables (which are UTF-8 already) and the other files in UTF-8; and once
+// more on the input as it is when that is UTF-8 with a character of
+// several bytes.
 //
 // Input: the delimiter string (the bytes up to the first LF, which is not
 // part of it; a byte 0 ends it early), then the corpus (every byte after
@@ -26,6 +31,7 @@
 #include "driver/segmprinc.h"
 #include "fuzz/fuzzdir.h"
 #include "io/coding.h"
+#include "io/utf8.h"
 
 // Everything a run leaves, removed before the next one: a file that a run
 // failed to write must not pass for its result, and the log, which every
@@ -74,9 +80,10 @@ sorte(int32_t c)
 	if (c >= LIMD1 - 255 && c <= LIMD1 - 0x21)
 		return SIGNE;
 	Exige(c >= 0 && c <= n, ".num value out of range");
-	Exige(c < nbf || c >= debcle, "punctuation article coded by its rank");
-	return c < nbf ? FORME : c < debctnu ? TYPE : c < deblemm ? CONTENU :
-	    c < debcatg ? LEMME : CATEGORIE;
+	// Only a sign above U+00FF, in a UTF-8 run, is coded by its rank.
+	Exige(c < nbf || c >= debcle || utf8, "punctuation article coded by its rank");
+	return c < nbf ? FORME : c < debcle ? SIGNE : c < debctnu ? TYPE :
+	    c < deblemm ? CONTENU : c < debcatg ? LEMME : CATEGORIE;
 }
 
 // Reads corpus.num: every value is a rank, a line break or a punctuation
@@ -107,7 +114,7 @@ releve()
 		}
 		if (s == LIGNE)
 			r.lignes++;
-		else if (s == SIGNE)
+		else if (s == SIGNE && c > n)
 			r.ponct[LIMD1 - c]++;
 		else
 			r.rang[c]++;
@@ -120,9 +127,15 @@ releve()
 static void
 compte(const Releve &r)
 {
-	int32_t signes = 0;
-	for (int32_t k : r.ponct)
+	int32_t signes = 0, distincts = 0;
+	for (int32_t k : r.ponct) {
 		signes += k;
+		distincts += k > 0;
+	}
+	for (int32_t i = nbf; i < debcle; i++) {
+		signes += r.rang[i];
+		distincts += r.rang[i] > 0;
+	}
 	if (etiquettes()) {
 		Exige(nbitem2 == nbitem + 2 * (nbo + signes), "two codes in a group");
 	} else {
@@ -147,8 +160,7 @@ compte(const Releve &r)
 	Exige(nbf == 0 ? n >= 0 || fmax == 0 : fmax == r.rang[0], "fmax");
 	for (int32_t i = debcle; i <= n; i++)
 		Exige(r.rang[i] > 0, "key part, lemma or category that never occurs");
-	Exige(std::count_if(r.ponct, r.ponct + 256, [](int32_t k) { return k > 0; }) == nbartponct,
-	    "punctuation signs differ from nbartponct");
+	Exige(distincts == nbartponct, "punctuation signs differ from nbartponct");
 }
 
 // Checks corpus.dic line by line: the format, each count against the
@@ -178,9 +190,13 @@ dictionnaire(const std::string &dic, const Releve &r)
 			Exige(ralpha >= 0 && ralpha < nbf && !vu[ralpha], "form ralpha not a permutation");
 			vu[ralpha] = true;
 		} else {
-			unsigned char b = ligne[l];
+			const unsigned char *t =
+			    reinterpret_cast<const unsigned char *>(ligne.c_str()) + l;
+			uint32_t cp = t[0];
+			int k = utf8 ? decode8(t, ligne.size() - l, &cp) : 1;
 			Exige(ralpha == i, "punctuation ralpha differs from its line");
-			Exige(ligne.size() == static_cast<size_t>(l) + 1 && freq == r.ponct[b],
+			Exige(ligne.size() == static_cast<size_t>(l + k) &&
+			    freq == (cp < 256 ? r.ponct[cp] : r.rang[i]),
 			    "punctuation count differs from its occurrences");
 		}
 	}
@@ -329,6 +345,65 @@ premiertype(const std::string &corpus)
 	return type;
 }
 
+// Runs the corpus with the delimiter string delim and the options opt in
+// the encoding u, and checks its results.
+static void
+lance(const std::string &corpus, const std::string &delim, const Options &opt, bool u)
+{
+	for (const char *f : fichiers)
+		unlink(f);
+	for (const std::string &t : opt.tables)
+		for (const char *ext : { ".tsv", ".lemmas.tsv", ".categories.tsv" })
+			unlink(("corpus." + t + ext).c_str());
+	EcritFichier("corpus.txt", reinterpret_cast<const uint8_t *>(corpus.data()), corpus.size());
+	remetcompteurs();
+	utf8 = u;
+	SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), opt);
+	verifie(corpus, opt);
+}
+
+// The files of a run with the options opt that hold UTF-8 text in any
+// run: corpus.dic.tsv and the tables, whose names hold the types.
+static std::vector<std::string>
+fichierstsv(const Options &opt)
+{
+	std::vector<std::string> f;
+
+	if (!opt.tsv)
+		return f;
+	f.push_back("corpus.dic.tsv");
+	for (const std::string &t : opt.tables) {
+		f.push_back("corpus." + t + ".tsv");
+		if (etiquettes()) {
+			f.push_back("corpus." + t + ".lemmas.tsv");
+			f.push_back("corpus." + t + ".categories.tsv");
+		}
+	}
+	return f;
+}
+
+// True when the l bytes at p are UTF-8; sets *multi when they hold a
+// character of several bytes.
+static bool
+valide8(const char *p, size_t l, bool *multi)
+{
+	const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
+	uint32_t cp;
+
+	for (size_t i = 0; i < l; ) {
+		int k = decode8(u + i, l - i, &cp);
+		if (k < 0)
+			return false;
+		*multi |= k > 1;
+		i += k;
+	}
+	return true;
+}
+
+// The result files of the last run but the numbered text, which a UTF-8
+// run must write in UTF-8.
+static const char *const textes[] = { "atrace.txt", "corpus.dic", "corpus.par", "corpus.alp" };
+
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -336,6 +411,11 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const char *lf = static_cast<const char *>(memchr(debut, '\n', size));
 	std::string delim(debut, lf != nullptr ? lf : debut + size);
 	std::string corpus(lf != nullptr ? lf + 1 : debut + size, debut + size);
+	bool latin = std::string(debut, size).find_first_of("\x85\xA0") == std::string::npos;
+	// The delimiter string ends at its first byte 0.
+	bool multi = false;
+	bool brut8 = valide8(corpus.data(), corpus.size(), &multi) &&
+	    valide8(delim.c_str(), strlen(delim.c_str()), &multi) && multi;
 
 	Options opt;
 	opt.alp = true;
@@ -346,14 +426,32 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (type.find_first_of(std::string("/\0", 2)) == std::string::npos)
 			opt.tables.push_back(type);
 	}
-	EcritFichier("corpus.txt", reinterpret_cast<const uint8_t *>(corpus.data()), corpus.size());
+	// The same in UTF-8, the types written in UTF-8 too.
+	Options opt8 = opt;
+	for (std::string &t : opt8.tables)
+		t = EnUtf8(t);
 	for (int32_t etiq : { 0, 2 }) {
-		for (const char *f : fichiers)
-			unlink(f);
-		remetcompteurs();
 		nbetiq = etiq;
-		SegmPrinc("corpus.txt", reinterpret_cast<const unsigned char *>(delim.c_str()), opt);
-		verifie(corpus, opt);
+		lance(corpus, delim, opt, false);
+		if (latin) {
+			std::string num = LitFichier("corpus.num");
+			std::vector<std::string> vus;
+			for (const char *f : textes)
+				vus.push_back(EnUtf8(LitFichier(f)));
+			std::vector<std::string> tsv = fichierstsv(opt), tsv8 = fichierstsv(opt8);
+			for (const std::string &f : tsv)
+				vus.push_back(LitFichier(f.c_str()));
+			lance(EnUtf8(corpus), EnUtf8(delim), opt8, true);
+			Exige(LitFichier("corpus.num") == num, "UTF-8 run: another .num");
+			for (size_t k = 0; k < vus.size(); k++) {
+				std::string f = k < std::size(textes) ? textes[k] :
+				    tsv8[k - std::size(textes)];
+				Exige(LitFichier(f.c_str()) == vus[k], "UTF-8 run: another text file");
+			}
+		}
+		if (brut8)
+			lance(corpus, delim, opt, true);
 	}
+	utf8 = false;
 	return 0;
 }

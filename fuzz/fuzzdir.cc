@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "io/utf8.h"
+
 static std::string depart;	// the directory the process started in
 static std::string prive;	// the private directory, absolute
 
@@ -140,6 +142,17 @@ Exige(bool ok, const char *quoi)
 		return;
 	fprintf(stderr, "broken invariant: %s\n", quoi);
 	abort();
+}
+
+std::string
+EnUtf8(const std::string &s)
+{
+	std::string t;
+	unsigned char d[4];
+
+	for (char c : s)
+		t.append(reinterpret_cast<char *>(d), encode8(static_cast<unsigned char>(c), d));
+	return t;
 }
 
 bool

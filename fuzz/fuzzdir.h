@@ -25,6 +25,9 @@ void EcritFichier(const char *nom, const uint8_t *data, size_t size);
 // Returns the bytes of the file nom; aborts when it cannot be read.
 std::string LitFichier(const char *nom);
 
+// Returns the Latin-1 text s written in UTF-8.
+std::string EnUtf8(const std::string &s);
+
 // True when s ends with fin.
 bool FinitPar(const std::string &s, const std::string &fin);
 
