@@ -33,9 +33,8 @@ static uint32_t hitem;
 // Latin-1 run keeps its code as it was, without a test of the encoding.
 
 // Returns how many of the 8 bytes at p, from the first on, are word
-// characters in a row. In a UTF-8 run a byte above 0x7F, part of a
-// character of several bytes, is not counted: such words are read by
-// getitems8.
+// characters in a row. In a UTF-8 run every byte above 0x7F counts, as
+// part of a character of several bytes that motvalide then looks at.
 template <bool U>
 static inline unsigned
 enmot(const unsigned char *p)
@@ -45,10 +44,41 @@ enmot(const unsigned char *p)
 	for (int i = 0; i < 8; i++) {
 		unsigned b = type2[p[i]] - '0';
 		if (U)
-			b &= 1 ^ p[i] >> 7;
+			b |= p[i] >> 7;
 		m |= b << i;
 	}
 	return __builtin_ctz(~m);
+}
+
+// True when the n bytes at p, a run of ASCII word characters and bytes
+// above 0x7F, are UTF-8 and their characters of several bytes are word
+// characters: a word. Else getitems8 reads the run character by
+// character, and stops at the first sequence that is not UTF-8.
+static bool
+motvalide(const unsigned char *p, size_t n)
+{
+	uint32_t cp;
+
+	for (size_t i = 0; i < n; ) {
+		if (p[i] < 0x80) {
+			i++;
+			continue;
+		}
+		// U+0080 to U+00FF, the accented letters of most words that
+		// are not ASCII, take their Latin-1 class.
+		if ((p[i] & 0xFE) == 0xC2 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+			cp = (p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F);
+			if (cp == 0x85 || cp == 0xA0 || type2[cp] != '1')
+				return false;
+			i += 2;
+			continue;
+		}
+		int l = decode8(p + i, n - i, &cp);
+		if (l < 0 || genre8(cp) != MOT)
+			return false;
+		i += l;
+	}
+	return true;
 }
 
 // Returns p moved past the blanks and control bytes, LF excepted, that
@@ -69,7 +99,8 @@ blancs(const unsigned char *p, const unsigned char *fin)
 // the run. Counts each sign b in signes[b]. Returns the number of words
 // read; getitems reads the item that ends the run: a key, a long word, or
 // any item near the end of the buffer, and in a UTF-8 run any item that
-// holds a byte above 0x7F.
+// starts with a character of several bytes and is not a word of word
+// characters.
 static const size_t RAPIDE = 48;
 
 template <bool U>
@@ -94,9 +125,7 @@ lesmots(int64_t signes[256])
 		// Past the blanks, a byte that is not a word character is a line
 		// break, a sign or the opening of a key.
 		unsigned char c = *p;
-		if (U && c >= 0x80)
-			break;
-		if (type2[c] != '1') {
+		if (type2[c] != '1' && !(U && c >= 0x80)) {
 			if (c == '<')
 				break;
 			int32_t code = cdligne;
@@ -110,6 +139,7 @@ lesmots(int64_t signes[256])
 			continue;
 		}
 		uint64_t h = h0;
+		uint64_t haut = 0;	// the bytes of the word, or-ed, in a UTF-8 run
 		size_t t, k = 0;
 		d[8] = MFORME;
 		for (t = 0; t < RAPIDE; t += 8) {
@@ -119,12 +149,17 @@ lesmots(int64_t signes[256])
 			// The masked word also writes the terminator.
 			x = premiers(x, k);
 			memcpy(d + 9 + t, &x, 8);
+			if (U)
+				haut |= x;
 			if (k > 0)
 				h = melange(h, x);
 			if (k < 8)
 				break;
 		}
-		if (t == RAPIDE || (U && p[t + k] >= 0x80))
+		// A word of RAPIDE bytes or more may be longer than MAXMOT
+		// characters; one with bytes above 0x7F may not be a word.
+		if (t == RAPIDE || (U && (haut & 0x8080808080808080ull) != 0 &&
+		    !motvalide(p, t + k)))
 			break;
 		size_t l = t + k + 2;
 		int32_t v = -static_cast<int32_t>(l);

@@ -56,21 +56,6 @@ PrepPolc(const unsigned char *delim)
 		diacr[a[0]] = a[1];
 }
 
-Genre
-genre8(uint32_t cp)
-{
-	switch (cp) {
-	case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-	case 0x202F: case 0x205F: case 0x3000:
-		return BLANC;
-	}
-	if (cp >= 0x2000 && cp <= 0x200A)
-		return BLANC;
-	if (cp < 256)
-		return genre(static_cast<unsigned char>(cp));
-	return (signe8[cp / 8] >> cp % 8 & 1) != 0 ? SIGNE : MOT;
-}
-
 // The pass runs in two threads. The reading thread cuts the corpus into
 // items and hands them over in lots, in corpus order; the main thread looks
 // up each text, creates the articles and writes "xxxx.txn". So the reading

@@ -53,7 +53,22 @@ genre(unsigned char c)
 // The kind of item that the code point cp starts in a UTF-8 run. Every
 // White_Space code point but LF is a blank; above U+00FF the signs are
 // those of the delimiter line, in signe8.
-Genre genre8(uint32_t cp);
+inline Genre
+genre8(uint32_t cp)
+{
+	if (cp < 0x80)
+		return genre(static_cast<unsigned char>(cp));
+	switch (cp) {
+	case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+	case 0x202F: case 0x205F: case 0x3000:
+		return BLANC;
+	}
+	if (cp >= 0x2000 && cp <= 0x200A)
+		return BLANC;
+	if (cp < 256)
+		return genre(static_cast<unsigned char>(cp));
+	return (signe8[cp / 8] >> cp % 8 & 1) != 0 ? SIGNE : MOT;
+}
 
 // Appends one article per punctuation sign up to U+00FF seen, in
 // ascending order; its text is the sign in the run's encoding. The signs

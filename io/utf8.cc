@@ -132,7 +132,7 @@ Averti8(const char *nom, const unsigned char *p, size_t n)
 }
 
 int
-flvoit8(Flux *f, uint32_t *cp)
+flvoit8tout(Flux *f, uint32_t *cp)
 {
 	if (f->len - f->pos < 4 && flgarde(f, 4) == 0) {
 		flfill(f);	// which finds the end and sets eof

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-struct Flux;
+#include "io/flux.h"
 
 // True in a run that reads and writes UTF-8 (--utf8). Set by the driver
 // before the run starts.
@@ -57,8 +57,20 @@ void Averti8(const char *nom, const unsigned char *p, size_t n);
 
 // Decodes the next character of the reading stream f without taking it:
 // returns its length and sets *cp as decode8 does, 0 at the end of the
-// data. A character cut by the end of the buffer is completed first.
-int flvoit8(Flux *f, uint32_t *cp);
+// data (fleof is then true). A character cut by the end of the buffer is
+// completed first. An ASCII character, the most frequent, is decoded
+// here; flvoit8tout does the rest.
+int flvoit8tout(Flux *f, uint32_t *cp);
+
+inline int
+flvoit8(Flux *f, uint32_t *cp)
+{
+	if (f->pos < f->len && f->buf[f->pos] < 0x80) {
+		*cp = f->buf[f->pos];
+		return 1;
+	}
+	return flvoit8tout(f, cp);
+}
 
 // Takes the next character of the reading stream f into d, which has room
 // for 4 bytes: returns its length, always 1 in a Latin-1 run, 0 at the end
