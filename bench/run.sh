@@ -1,5 +1,6 @@
 #!/bin/bash
-# Benchmark of segmauto against wc -w and an awk word count.
+# Benchmark of segmauto against wc -w and an awk word count, and of its
+# --utf8 run on the same text in UTF-8.
 #
 # Builds the program and the corpus generator, writes two synthetic Latin-1
 # corpora (about 20 MB and 200 MB) into build/bench/, then runs segmauto,
@@ -8,9 +9,11 @@
 # the peak resident memory, all taken by /usr/bin/time on the whole process,
 # and whether segmauto meets its target. On the first run of each corpus the
 # form counts of the dictionary are compared with the awk counts; any
-# difference stops the benchmark with status 1. Then it times a tagged run
-# and the table by chapter of the 200 MB corpus (--table chapitre), each
-# beside the plain run of its corpus.
+# difference stops the benchmark with status 1. Each corpus is also written
+# in UTF-8, with the typographic apostrophe U+2019 for the straight one, and
+# timed with --utf8; its forms must be those of the Latin-1 run. Then it
+# times a tagged run and the table by chapter of the 200 MB corpus (--table
+# chapitre), each beside the plain run of its corpus.
 
 set -euo pipefail
 
@@ -20,6 +23,10 @@ OUT=$ROOT/build/bench
 SCRATCH=$OUT/scratch
 RUNS=7
 DELIMS='.,;:!?()"'"'"
+# The same for the UTF-8 corpora, where the typographic apostrophe U+2019
+# stands for the straight one.
+APOS=$'\xe2\x80\x99'
+DELIMS8='.,;:!?()"'$APOS
 
 # Byte semantics for every tool: the corpora are Latin-1.
 export LC_ALL=C
@@ -34,6 +41,7 @@ mkdir -p "$OUT"
 c++ -std=c++17 -O2 -Wall -Wextra -Werror -o "$OUT/corpusgen" bench/corpusgen.cc
 
 printf '%s\r\n' "$DELIMS" >"$OUT/delims.txt"
+printf '%s\r\n' "$DELIMS8" >"$OUT/delims8.txt"
 rm -f "$OUT/results.tmp"
 # NAME BYTES FORMS SEED; FORMS is the vocabulary, to which capitals,
 # numbers and hyphenated pronouns add a few thousand forms.
@@ -55,7 +63,8 @@ mesure() {
 }
 
 # segmauto_run CORPUS [TOOL [OPTION...]]: a run of segmauto on CORPUS,
-# timed as TOOL (segmauto unless given), with the options given.
+# timed as TOOL (segmauto unless given), with the options given, and the
+# delimiter file $DELIMFILE (delims.txt unless set).
 segmauto_run() {
 	local name=$1 tool=${2:-segmauto}
 	shift $(($# < 2 ? $# : 2))
@@ -66,7 +75,8 @@ segmauto_run() {
 	ln -s "$OUT/$name.txt" "$SCRATCH/$name.txt"
 	(
 		cd "$SCRATCH"
-		mesure "$tool" "$ROOT/build/segmauto" "$@" "$name.txt" "$OUT/delims.txt"
+		mesure "$tool" "$ROOT/build/segmauto" "$@" "$name.txt" \
+		    "${DELIMFILE:-$OUT/delims.txt}"
 	)
 }
 
@@ -96,6 +106,19 @@ verifie() {
 		exit 1
 	fi
 	echo "$name: $nbf forms, counts of segmauto and awk agree"
+	head -n "$nbf" "$SCRATCH/$name.dic" | iconv -f LATIN1 -t UTF-8 >"$OUT/formes.out"
+}
+
+# Compares the forms of the dictionary of the UTF-8 corpus NAMEu with
+# those of NAME, saved by verifie: the same lines, in UTF-8.
+verifie8() {
+	local name=$1 nbf
+	nbf=$(wc -l <"$OUT/formes.out")
+	if ! head -n "$nbf" "$SCRATCH/${name}u.dic" | cmp -s - "$OUT/formes.out"; then
+		echo "MISMATCH on ${name}u: its forms are not those of $name in UTF-8" >&2
+		exit 1
+	fi
+	echo "${name}u: the $nbf forms of $name, in UTF-8"
 }
 
 # Prints the median time and the peak memory of one tool: "seconds KiB".
@@ -105,9 +128,13 @@ resume() {
 		END { printf "%s %d\n", t[int((NR + 1) / 2)], m }'
 }
 
+# Each corpus is also written in UTF-8, NAMEu, its apostrophes as U+2019,
+# and run with --utf8 and delims8.txt.
 while read -r name bytes forms seed; do
 	echo "== $name: generating"
 	"$OUT/corpusgen" "$bytes" "$forms" "$seed" "$OUT/$name.txt"
+	iconv -f LATIN1 -t UTF-8 "$OUT/$name.txt" | sed "s/'/$APOS/g" \
+	    >"$OUT/${name}u.txt"
 	rm -f "$OUT"/*.times
 	for run in $(seq "$RUNS"); do
 		echo "== $name: run $run of $RUNS"
@@ -117,11 +144,16 @@ while read -r name bytes forms seed; do
 		if [ "$run" -eq 1 ]; then
 			verifie "$name"
 		fi
+		DELIMFILE=$OUT/delims8.txt segmauto_run "${name}u" utf8 --utf8
+		if [ "$run" -eq 1 ]; then
+			verifie8 "$name"
+		fi
 		rm -rf "$SCRATCH" "$OUT/awk.out" "$OUT/dic.out"
 	done
 	size=$(stat -c %s "$OUT/$name.txt")
-	echo "$name $size $(resume segmauto) $(resume wc) $(resume awk)" \
-	    >>"$OUT/results.tmp"
+	echo "$name $size $(resume segmauto) $(resume wc) $(resume awk) $(resume utf8)" \
+	    "$(stat -c %s "$OUT/${name}u.txt")" >>"$OUT/results.tmp"
+	rm -f "$OUT/formes.out"
 done <<<"$CORPORA"
 
 # A tagged corpus: the 20 MB one with a tag group after every word and
@@ -163,8 +195,12 @@ function ligne(tool, t, m) {
 	ligne("segmauto", $3, $4)
 	ligne("wc -w", $5, $6)
 	ligne("awk", $7, $8)
+	ligne("--utf8", $9, $10)
+	printf "(--utf8: the same text in UTF-8, %.1f MB, %.2f x the Latin-1 run)\n",
+	    $11 / 1e6, $9 / $3
 	okwc = okwc ($3 <= $5 ? "" : " " $1)
 	okawk = okawk ($3 <= $7 / 5 ? "" : " " $1)
+	ok8 = ok8 ($9 <= 1.2 * $3 ? "" : " " $1)
 	mem = $4 / 1024
 }
 END {
@@ -175,6 +211,8 @@ END {
 	    okawk == "" ? "met" : "NOT met (" substr(okawk, 2) ")")
 	printf("  peak memory < 64 MiB at 200 MB:    %s (%.1f MiB)\n",
 	    mem < 64 ? "met" : "NOT met", mem)
+	printf("  --utf8 <= 1.2 x Latin-1 at both sizes: %s\n",
+	    ok8 == "" ? "met" : "NOT met (" substr(ok8, 2) ")")
 }' "$OUT/results.tmp"
 echo "$tagged" | awk '{
 	printf "\ntagged corpus (corpus20 with a group after every word and sign, %.1f MB):\n", $5 / 1e6
