@@ -166,6 +166,18 @@ ExpectDicNum(const TempDir &d, const Result &r, const std::string &dic,
 	EXPECT_EQ(ReadFile(d / "c.num"), Codes(num));
 }
 
+// The README's example gives what the README says.
+TEST(Utf8, ReadmeExample)
+{
+	const std::string line = ReadmeBlock("utf8 example");
+	ASSERT_EQ(line, "\xC2\xAB" + kThin + "L" + kApos + "\xC3\xA9t\xC3\xA9" + kThin +
+	    "\xC2\xBB " + kDash + " \xE6\x9D\xB1\xE4\xBA\xAC " + kEmoji + ", fin" + kEllipsis + "\n");
+	TempDir d;
+	Result r = RunWith(d, { "--utf8" }, line, ".,\xC2\xAB\xC2\xBB" + kApos + kDash + kEllipsis + "\n");
+	ExpectDicNum(d, r, Crlf(ReadmeBlock("utf8 example dic")),
+	    { 4999828, 0, 9, 1, 4999812, 8, 3, 4, 4999955, 2, 10, kLine });
+}
+
 // A byte-order mark at the start of the corpus or of the delimiter line is
 // not text.
 TEST(Utf8, ByteOrderMarks)
