@@ -160,6 +160,8 @@ TEST(CommandLine, HelpAndVersion)
 	EXPECT_EQ(r.out.substr(0, std::string(kSegmauto).size() + kUsage.size()),
 	    kSegmauto + kUsage);
 	EXPECT_GT(r.out.size(), std::string(kSegmauto).size() + kUsage.size());
+	for (const char *o : { "\n  --alp ", "\n  --tags ", "\n  --check ", "\n  --utf8 " })
+		EXPECT_NE(r.out.find(o), std::string::npos) << o;
 	EXPECT_EQ(r.err, "");
 
 	r = Execute(kSegmauto, { "--version" }, d.path());
