@@ -102,6 +102,7 @@ Fixtures()
 		{ "controls", "a\001b\177 c\351\350 d'e(f)g;;\n\r\n\rmot\r\251\n", ",.;()'\n" },
 		{ "blocks", Repeat("l'\351t\351, le caf\351 \340 la cr\350me; " +
 		    std::string(47, 'z') + "\351 \253 x \273\n", 9000), ",.;'\253\273\n" },
+		{ "blocks with CR LF", Repeat("caf\351\r\n\351t\351 \253x\273\r\n\r", 40000), ",\253\273\n" },
 		{ "one long line", Repeat("\351\351\351 ab\351 ", 60000), ",.\n" },
 	};
 }

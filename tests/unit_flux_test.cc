@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -68,6 +69,34 @@ TEST(Flux, TextReadFoldsAcrossBlocks)
 		out += "\r";
 		WriteFile(d / "f", in);
 		EXPECT_EQ(ReadAll(d / "f", "r"), out) << at;
+	}
+}
+
+// A reader that looks five bytes ahead before each byte it takes sees the
+// bytes it will take, folded, whatever the boundaries of the blocks and
+// of the CR LF pairs.
+TEST(Flux, LookAheadAcrossBlocks)
+{
+	const size_t bloc = 1 << 18;
+	TempDir d;
+	for (size_t at : { bloc - 4, bloc - 2, bloc - 1, bloc, 2 * bloc - 3 }) {
+		std::string in = std::string(at, 'x') + "\r\n\r\rz" + std::string(bloc, 'y') + "\r\n\r";
+		std::string out = std::string(at, 'x') + "\n\r\rz" + std::string(bloc, 'y') + "\n\r";
+		WriteFile(d / "f", in);
+		Flux *f = flopen((d / "f").c_str(), "r");
+		ASSERT_NE(f, nullptr);
+		std::string got;
+		for (;;) {
+			size_t k = std::min<size_t>(flgarde(f, 5), 5);
+			ASSERT_EQ(std::string(reinterpret_cast<char *>(f->buf + f->pos), k),
+			    out.substr(got.size(), 5)) << at << " " << got.size();
+			int c = flgetc(f);
+			if (c == EOF)
+				break;
+			got.push_back(static_cast<char>(c));
+		}
+		EXPECT_EQ(got, out) << at;
+		flclose(f);
 	}
 }
 
