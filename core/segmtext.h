@@ -24,7 +24,8 @@ const char TXN[] = "xxxx.txn";
 // (core/limite.cc).
 extern const int32_t MAXCODES;
 
-// Fills type2 and diacr; delim is the delimiter string, ended by byte 0.
+// Fills type2 and diacr, and in a UTF-8 run signe8; delim is the
+// delimiter string in the run's encoding, ended by byte 0.
 void PrepPolc(const unsigned char *delim);
 
 // What the first character of an item makes of it, from the classes that
