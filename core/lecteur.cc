@@ -32,53 +32,105 @@ static uint32_t hitem;
 // The functions made for both encodings take U, true in a UTF-8 run: the
 // Latin-1 run keeps its code as it was, without a test of the encoding.
 
+// The byte classes of the block loop in a UTF-8 run: those of type2 for
+// ASCII, and '1' for every byte above 0x7F, as part of a character of
+// several bytes that motvalide then looks at. Built by segmente.
+static unsigned char octets8[256];
+
+// The byte classes of the block loop.
+template <bool U>
+static inline const unsigned char *
+classes()
+{
+	return U ? octets8 : type2;
+}
+
 // Returns how many of the 8 bytes at p, from the first on, are word
-// characters in a row. In a UTF-8 run every byte above 0x7F counts, as
-// part of a character of several bytes that motvalide then looks at.
+// characters in a row, by the classes of the block loop.
 template <bool U>
 static inline unsigned
 enmot(const unsigned char *p)
 {
+	const unsigned char *t = classes<U>();
 	unsigned m = 0;
 
-	for (int i = 0; i < 8; i++) {
-		unsigned b = type2[p[i]] - '0';
-		if (U)
-			b |= p[i] >> 7;
-		m |= b << i;
-	}
+	for (int i = 0; i < 8; i++)
+		m |= static_cast<unsigned>(t[p[i]] - '0') << i;
 	return __builtin_ctz(~m);
 }
 
-// True when the n bytes at p, a run of ASCII word characters and bytes
-// above 0x7F, are UTF-8 and their characters of several bytes are word
-// characters: a word. Else getitems8 reads the run character by
-// character, and stops at the first sequence that is not UTF-8.
-static bool
-motvalide(const unsigned char *p, size_t n)
+// Returns the length in bytes of the word that starts the n bytes at p,
+// n < RAPIDE, a run of ASCII word characters and bytes above 0x7F: n when
+// all its characters of several bytes are UTF-8 word characters, else the
+// bytes before the first that is not (a sign, a blank, or a sequence that
+// is not UTF-8, which getitems8 then reads). Only the bytes above 0x7F
+// are looked at, found eight at a time; the RAPIDE bytes at p can be read.
+static size_t
+motutf8(const unsigned char *p, size_t n)
 {
+	size_t apres = 0;	// the byte past the last character decoded
 	uint32_t cp;
 
-	for (size_t i = 0; i < n; ) {
-		if (p[i] < 0x80) {
-			i++;
-			continue;
+	for (size_t i = 0; i < n; i += 8) {
+		uint64_t x;
+		memcpy(&x, p + i, 8);
+		uint64_t hauts = premiers(x, n - i < 8 ? n - i : 8) & 0x8080808080808080ull;
+		while (hauts != 0) {
+			size_t j = i + __builtin_ctzll(hauts) / 8;
+			if (j >= apres) {
+				int l;
+				// U+0080 to U+00FF, the accented letters of most
+				// words that are not ASCII, take their Latin-1 class.
+				if ((p[j] & 0xFE) == 0xC2 && j + 1 < n && (p[j + 1] & 0xC0) == 0x80) {
+					cp = (p[j] & 0x1F) << 6 | (p[j + 1] & 0x3F);
+					if (cp == 0x85 || cp == 0xA0 || type2[cp] != '1')
+						return j;
+					l = 2;
+				} else if ((l = decode8(p + j, n - j, &cp)) < 0 || genre8(cp) != MOT) {
+					return j;
+				}
+				apres = j + l;
+			}
+			// The bytes of this word up to apres are done.
+			size_t fait = apres - i;
+			hauts = fait >= 8 ? 0 : hauts & ~uint64_t(0) << 8 * fait;
 		}
-		// U+0080 to U+00FF, the accented letters of most words that
-		// are not ASCII, take their Latin-1 class.
-		if ((p[i] & 0xFE) == 0xC2 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-			cp = (p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F);
-			if (cp == 0x85 || cp == 0xA0 || type2[cp] != '1')
-				return false;
-			i += 2;
-			continue;
-		}
-		int l = decode8(p + i, n - i, &cp);
-		if (l < 0 || genre8(cp) != MOT)
-			return false;
-		i += l;
 	}
-	return true;
+	return n;
+}
+
+// Appends to the lot at *d the item of the character of several bytes at
+// p, of which n bytes can be read, that motutf8 found not to be a word
+// character: a sign up to U+00FF as its code, counted in signes; a sign
+// beyond as a text to look up; a blank as nothing. Moves *d past the entry
+// and returns the length of the character, or 0 when it is not UTF-8.
+static size_t
+horsmot8(const unsigned char *p, size_t n, unsigned char **d, int64_t signes[256])
+{
+	uint32_t cp;
+	int l = decode8(p, n, &cp);
+
+	if (l < 0)
+		return 0;
+	if (genre8(cp) == BLANC)
+		return l;
+	if (cp < 256) {
+		signes[cp]++;
+		int32_t code = LIMD1 - static_cast<int32_t>(cp);
+		memcpy(*d, &code, 4);
+		*d += 4;
+		return l;
+	}
+	unsigned char *t = *d + 8;
+	t[0] = MPONCT;
+	memcpy(t + 1, p, l);
+	t[l + 1] = 0;
+	int32_t v = -(l + 2);
+	uint32_t h = hache(t, l + 2);
+	memcpy(*d, &v, 4);
+	memcpy(*d + 4, &h, 4);
+	*d += tailleentree(l + 2);
+	return l;
 }
 
 // Returns p moved past the blanks and control bytes, LF excepted, that
@@ -98,9 +150,8 @@ blancs(const unsigned char *p, const unsigned char *fin)
 // a trip through ITEM, and the cursors kept in locals for the length of
 // the run. Counts each sign b in signes[b]. Returns the number of words
 // read; getitems reads the item that ends the run: a key, a long word, or
-// any item near the end of the buffer, and in a UTF-8 run any item that
-// starts with a character of several bytes and is not a word of word
-// characters.
+// any item near the end of the buffer, and in a UTF-8 run a sequence that
+// is not UTF-8.
 static const size_t RAPIDE = 48;
 
 template <bool U>
@@ -125,7 +176,7 @@ lesmots(int64_t signes[256])
 		// Past the blanks, a byte that is not a word character is a line
 		// break, a sign or the opening of a key.
 		unsigned char c = *p;
-		if (type2[c] != '1' && !(U && c >= 0x80)) {
+		if (classes<U>()[c] != '1') {
 			if (c == '<')
 				break;
 			int32_t code = cdligne;
@@ -157,17 +208,32 @@ lesmots(int64_t signes[256])
 				break;
 		}
 		// A word of RAPIDE bytes or more may be longer than MAXMOT
-		// characters; one with bytes above 0x7F may not be a word.
-		if (t == RAPIDE || (U && (haut & 0x8080808080808080ull) != 0 &&
-		    !motvalide(p, t + k)))
+		// characters.
+		if (t == RAPIDE)
 			break;
-		size_t l = t + k + 2;
+		// In a UTF-8 run, a run with bytes above 0x7F may end its word
+		// early, on a sign or a blank, or hold no word at all.
+		size_t n = t + k;
+		uint32_t hl;
+		if (U && (haut & 0x8080808080808080ull) != 0 && (n = motutf8(p, t + k)) < t + k) {
+			if (n == 0) {
+				size_t lc = horsmot8(p, t + k, &d, signes);
+				if (lc == 0)
+					break;
+				p += lc;
+				continue;
+			}
+			d[9 + n] = 0;
+			hl = hache(d + 8, n + 2);
+		} else {
+			hl = acheve(h, n + 2);
+		}
+		size_t l = n + 2;
 		int32_t v = -static_cast<int32_t>(l);
-		uint32_t hl = acheve(h, l);
 		memcpy(d, &v, 4);
 		memcpy(d + 4, &hl, 4);
 		d += tailleentree(l);
-		p += t + k;
+		p += n;
 		nb++;
 	}
 	fp->pos = p - fp->buf;
@@ -347,6 +413,10 @@ segmente()
 	int64_t mots = 0, items = 0;
 	int64_t signes[256] = {};
 
+	if (U) {
+		memcpy(octets8, type2, 0x80);
+		memset(octets8 + 0x80, '1', 0x80);
+	}
 	while (!fleof(fp) && !mal8) {
 		// Without tag groups, which follow each word, runs of words go
 		// straight into the lot. Blanks already buffered are passed

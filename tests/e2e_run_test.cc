@@ -230,30 +230,8 @@ TEST(Run, BlockReadingAgreesWithByteReading)
 		"  \t x\n",
 	};
 	const std::string delims = ".,;:!?()\"'\n";
-	for (const std::string &text : texts) {
-		TempDir one, many;
-		ASSERT_EQ(RunCorpus(one, text, delims).status, 0);
-		const size_t reps = 300000 / text.size() + 1;
-		std::string corpus;
-		for (size_t k = 0; k < reps; k++)
-			corpus += text;
-		ASSERT_EQ(RunCorpus(many, corpus, delims).status, 0);
-
-		std::string num, codes = ReadFile(one / "c.num");
-		for (size_t k = 0; k < reps; k++)
-			num += codes;
-		EXPECT_TRUE(ReadFile(many / "c.num") == num) << testing::PrintToString(text);
-
-		// " %-7ld %7ld  %s": the count fills columns 1 to 7.
-		std::string dic, lines = ReadFile(one / "c.dic");
-		for (size_t at = 0, eol; at < lines.size(); at = eol + 2) {
-			eol = lines.find("\r\n", at);
-			std::string count = std::to_string(std::stol(lines.substr(at + 1, 7)) * reps);
-			count.resize(7, ' ');
-			dic += " " + count + lines.substr(at + 8, eol + 2 - (at + 8));
-		}
-		EXPECT_EQ(ReadFile(many / "c.dic"), dic) << testing::PrintToString(text);
-	}
+	for (const std::string &text : texts)
+		ExpectRepeatAgrees(text, delims, {});
 }
 
 // CR LF is one line break, a lone CR only ends a word; the delimiter

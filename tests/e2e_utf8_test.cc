@@ -179,6 +179,28 @@ TEST(Utf8, ReadmeExample)
 	    { 4999828, 0, 9, 1, 4999812, 8, 3, 4, 4999955, 2, 10, kLine });
 }
 
+// The block loop and the character reader agree on every class of
+// character beyond ASCII: blanks, signs up to U+00FF and beyond, letters
+// of two to four bytes, words ended by a sign, and words of 48 bytes or
+// more, which the block loop leaves to the character reader.
+TEST(Utf8, BlockReadingAgreesWithCharacterReading)
+{
+	const std::string delims = ".,\xC2\xAB\xC2\xBB" + kApos + kDash + kEllipsis + "\n";
+	const std::string texts[] = {
+		"l" + kApos + "eau" + kEllipsis + " \xC2\xAB" + kThin + "x" + kThin + "\xC2\xBB" +
+		    kDash + "qu" + kApos + "il.\n",
+		"a\xC2\xA0" "b\xC2\x85" "c" + kThin + "d\xE2\x80\x89" "e" + kIdeoSpace + kNihon +
+		    "\xE2\x80\xA8" + kEmoji + "\xE1\x9A\x80" + kOmega + "\xE2\x81\x9F" "f\n",
+		"\xC3\xA9t\xC3\xA9 \xC3\x89" "cole " + kOmega + "mega" + kApos + " " + kNihon + kEmoji +
+		    "\xC2\xAB,\n",
+		kEllipsis + kApos + "\xC2\xA0" + kDash + "\n",
+		std::string(40, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 " + kNihon + kNihon + kNihon +
+		    kNihon + kNihon + kNihon + kNihon + kNihon + kNihon + " x\n",
+	};
+	for (const std::string &text : texts)
+		ExpectRepeatAgrees(text, delims, { "--utf8" });
+}
+
 // A byte-order mark at the start of the corpus or of the delimiter line is
 // not text.
 TEST(Utf8, ByteOrderMarks)

@@ -425,6 +425,39 @@ ExpectTables(const TempDir &d, const std::vector<std::string> &args, const std::
 	}
 }
 
+void
+ExpectRepeatAgrees(const std::string &text, const std::string &delims,
+    const std::vector<std::string> &options)
+{
+	SCOPED_TRACE(testing::PrintToString(text));
+	std::vector<std::string> args = options;
+	args.insert(args.end(), { "c.txt", "d.txt" });
+	TempDir one, many;
+	Inputs(one, "c.txt", text, delims);
+	ASSERT_EQ(Execute(kSegmauto, args, one.path()).status, 0);
+	const size_t reps = 300000 / text.size() + 1;
+	std::string corpus;
+	for (size_t k = 0; k < reps; k++)
+		corpus += text;
+	Inputs(many, "c.txt", corpus, delims);
+	ASSERT_EQ(Execute(kSegmauto, args, many.path()).status, 0);
+
+	std::string num, codes = ReadFile(one / "c.num");
+	for (size_t k = 0; k < reps; k++)
+		num += codes;
+	EXPECT_TRUE(ReadFile(many / "c.num") == num);
+
+	// " %-7ld %7ld  %s": the count fills columns 1 to 7.
+	std::string dic, lines = ReadFile(one / "c.dic");
+	for (size_t at = 0, eol; at < lines.size(); at = eol + 2) {
+		eol = lines.find("\r\n", at);
+		std::string count = std::to_string(std::stol(lines.substr(at + 1, 7)) * reps);
+		count.resize(7, ' ');
+		dic += " " + count + lines.substr(at + 8, eol + 2 - (at + 8));
+	}
+	EXPECT_EQ(ReadFile(many / "c.dic"), dic);
+}
+
 std::string
 ReadmeBlock(const std::string &marker)
 {

@@ -149,6 +149,13 @@ void ExpectTables(const TempDir &d, const std::vector<std::string> &args, const 
 // none.
 std::string ReadmeBlock(const std::string &marker);
 
+// Runs the program with options on text, then on text repeated to fill
+// whole buffers, and checks that the second run gives the codes of the
+// first as many times over and each count of its dictionary multiplied as
+// many times: a short text is read item by item, a long one by blocks.
+void ExpectRepeatAgrees(const std::string &text, const std::string &delims,
+    const std::vector<std::string> &options);
+
 // Succeeds when s ends with tail; else shows the end of s.
 testing::AssertionResult EndsWith(const std::string &s, const std::string &tail);
 
