@@ -88,6 +88,10 @@ static const size_t DELIMMAX = 64;
 // The head of the corpus looked at for a line break or a blank.
 static const size_t TETE = 1 << 20;
 
+// True when a Latin-1 run warned that the delimiter line looks like UTF-8:
+// its bytes then look like letters, and one warning says enough.
+static bool delim8;
+
 // Returns the first line of the delimiter file, without its line break and
 // up to its first NUL byte, since every reader of the delimiter string
 // stops there. A file that cannot be read gives an empty string, which the
@@ -114,7 +118,7 @@ recupereDelimiteurs(const char *chemin)
 	flclose(f);
 	const unsigned char *p = reinterpret_cast<const unsigned char *>(ligne.c_str());
 	if (!utf8) {
-		Averti8(chemin, p, ligne.size());
+		delim8 = Averti8(chemin, p, ligne.size());
 		return ligne;
 	}
 	size_t n = ligne.size();
@@ -141,20 +145,31 @@ lettre(unsigned char c)
 
 // Warns, and lets the run go on, when the delimiter line looks like text
 // rather than a set of signs: the paths may have been given the wrong way
-// round.
+// round. In a UTF-8 run the line, checked already, is taken character by
+// character; one beyond U+00FF counts as a sign.
 static void
 avertitDelimiteurs(const char *chemin, const std::string &delim)
 {
-	size_t lettres = 0;
+	const unsigned char *p = reinterpret_cast<const unsigned char *>(delim.data());
+	size_t lettres = 0, car = 0;
 
-	for (unsigned char c : delim)
-		lettres += lettre(c);
+	if (delim8)
+		return;
+	for (size_t i = 0; i < delim.size(); car++) {
+		uint32_t cp = p[i];
+		int l = utf8 ? decode8(p + i, delim.size() - i, &cp) : 1;
+		if (l <= 0)
+			l = 1;	// past a byte 0, where the delimiters end
+		lettres += cp < 256 && lettre(static_cast<unsigned char>(cp));
+		i += l;
+	}
 	if (lettres > 0)
 		fprintf(stderr, "segmauto: %s: warning: the delimiter line holds letters; "
 		    "are the corpus and the delimiter file swapped?\n", chemin);
-	else if (delim.size() > DELIMMAX)
-		fprintf(stderr, "segmauto: %s: warning: the delimiter line is %zu bytes long; "
-		    "are the corpus and the delimiter file swapped?\n", chemin, delim.size());
+	else if (car > DELIMMAX)
+		fprintf(stderr, "segmauto: %s: warning: the delimiter line is %zu %s long; "
+		    "are the corpus and the delimiter file swapped?\n", chemin, car,
+		    utf8 ? "characters" : "bytes");
 }
 
 // Warns, and lets the run go on, when the first megabyte of the corpus

@@ -110,7 +110,7 @@ coupe8(const unsigned char *p, size_t n)
 	return true;
 }
 
-void
+bool
 Averti8(const char *nom, const unsigned char *p, size_t n)
 {
 	bool bom = n >= sizeof BOM && memcmp(p, BOM, sizeof BOM) == 0;
@@ -121,7 +121,7 @@ Averti8(const char *nom, const unsigned char *p, size_t n)
 		int l = decode8(p + i, n - i, &cp);
 		if (l < 0) {
 			if (!coupe8(p + i, n - i))
-				return;
+				return false;
 			break;
 		}
 		multi |= l > 1;
@@ -129,6 +129,7 @@ Averti8(const char *nom, const unsigned char *p, size_t n)
 	}
 	if (bom || multi)
 		fprintf(stderr, "segmauto: %s: looks like UTF-8, read as Latin-1 (use --utf8)\n", nom);
+	return bom || multi;
 }
 
 int

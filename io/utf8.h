@@ -52,8 +52,9 @@ std::string texte8(const char *s);
 // UTF-8, read as Latin-1 (use --utf8)", when the n bytes at p, the start
 // of the file nom, look like UTF-8: they start with a byte-order mark, or
 // they hold a multi-byte character and no sequence that is not UTF-8 (one
-// cut at p + n excepted, as the text may go on).
-void Averti8(const char *nom, const unsigned char *p, size_t n);
+// cut at p + n excepted, as the text may go on). Returns true when it
+// warned.
+bool Averti8(const char *nom, const unsigned char *p, size_t n);
 
 // Decodes the next character of the reading stream f without taking it:
 // returns its length and sets *cp as decode8 does, 0 at the end of the

@@ -207,9 +207,9 @@ TEST(Utf8, ByteOrderMarks)
 {
 	const std::string bom = "\xEF\xBB\xBF";
 	TempDir plain, marked;
-	RunWith(plain, { "--utf8", "--alp" }, "caf\xC3\xA9, x\n", "\xC3\xA9,\n");
-	Result r = RunWith(marked, { "--utf8", "--alp" }, bom + "caf\xC3\xA9, x\n",
-	    bom + "\xC3\xA9,\n");
+	RunWith(plain, { "--utf8", "--alp" }, "caf\xC3\xA9, \xC2\xABx\n", "\xC2\xAB,\n");
+	Result r = RunWith(marked, { "--utf8", "--alp" }, bom + "caf\xC3\xA9, \xC2\xABx\n",
+	    bom + "\xC2\xAB,\n");
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	for (const char *f : { "c.dic", "c.num", "c.par", "c.alp", "atrace.txt" })
