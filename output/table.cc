@@ -29,12 +29,14 @@
 #include "core/globals.h"
 #include "io/flux.h"
 #include "io/trace.h"
+#include "io/utf8.h"
 #include "output/numdeft.h"
 
-// Room for the longest row: two texts, each byte written as at most two,
-// three numbers, a kind and the separators; and 16 bytes for copie.
-static const size_t LIGNEMAX = 512;
-static_assert(LIGNEMAX >= 2 * 2 * MAXPART + 3 * 11 + 11 + 5 + 16, "a row fits");
+// Room for the longest row: two texts, each character written as at most
+// OCTETS bytes (a Latin-1 byte as at most two), three numbers, a kind and
+// the separators; and 16 bytes for copie.
+static const size_t LIGNEMAX = 640;
+static_assert(LIGNEMAX >= 2 * OCTETS * MAXPART + 3 * 11 + 11 + 5 + 16, "a row fits");
 
 // A file being written, and its rows not yet handed to it: a block of
 // FLBLOC bytes or more goes to the file without a copy.
@@ -107,7 +109,8 @@ copie(char *d, const char *s, size_t l)
 }
 
 // Writes the text s at dst in UTF-8, with a backslash, a tab, a CR and a
-// LF escaped; returns the length, at most twice that of s.
+// LF escaped; returns the length, at most twice that of s. The text of a
+// UTF-8 run is UTF-8 already.
 static size_t
 ecritexte(char *dst, const unsigned char *s)
 {
@@ -119,7 +122,7 @@ ecritexte(char *dst, const unsigned char *s)
 		if (e != 0) {
 			dst[l++] = '\\';
 			dst[l++] = e;
-		} else if (c < 0x80) {
+		} else if (c < 0x80 || utf8) {
 			dst[l++] = static_cast<char>(c);
 		} else {
 			dst[l++] = static_cast<char>(0xC0 | c >> 6);
@@ -235,7 +238,7 @@ prepare(Table &t, const char *bn)
 	};
 	std::string l;
 
-	t.rtype = latin1(t.type, &l) ? cherche(debcle, debctnu, l.c_str()) : -1;
+	t.rtype = !utf8 && latin1(t.type, &l) ? cherche(debcle, debctnu, l.c_str()) : -1;
 	if (t.rtype < 0)
 		t.rtype = cherche(debcle, debctnu, t.type.c_str());
 	if (t.rtype < 0)

@@ -20,9 +20,10 @@
 //              line of bn.dic, in the same order; kind is form, sign,
 //              key-type, key-content, lemma or category.
 //
-// Texts are converted from Latin-1 to UTF-8; a backslash, a tab, a CR and
-// a LF in them are written \\, \t, \r and \n, so that every row is one
-// line, and nothing else is quoted.
+// Texts are converted from Latin-1 to UTF-8 (those of a UTF-8 run are
+// UTF-8 already); a backslash, a tab, a CR and a LF in them are written
+// \\, \t, \r and \n, so that every row is one line, and nothing else is
+// quoted.
 //
 // The tables are counted from the codes of bn.num as EcriTexNum writes
 // them, in memory that grows with the number of distinct (part, form)
@@ -37,8 +38,9 @@
 
 // Readies one table for each distinct type of types, forgetting those of
 // an earlier run, and creates its files. A type is matched against the key
-// types as given, and, when it reads as UTF-8 text of Latin-1 characters
-// (as a UTF-8 terminal types it), in its Latin-1 form first. A type that
+// types as given, and, in a Latin-1 run, when it reads as UTF-8 text of
+// Latin-1 characters (as a UTF-8 terminal types it), in its Latin-1 form
+// first. A type that
 // no key has gets a table of the one empty-named part and a line on
 // standard error. Requires the ordering done.
 void PrepTables(const char *bn, const std::vector<std::string> &types);

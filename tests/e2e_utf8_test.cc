@@ -27,28 +27,34 @@ RunWith(const TempDir &d, const std::vector<std::string> &options, const std::st
 }
 
 // Runs the Latin-1 corpus and delimiter file as they are, then written in
-// UTF-8 with --utf8 added to the options, and checks that the second run
-// gives what the first gave, in UTF-8.
+// UTF-8 with --utf8 added to the options (a --table type in UTF-8 too),
+// and checks that the second run gives what the first gave, in UTF-8: the
+// same .num, and the same tables and .dic.tsv, which are UTF-8 already.
 void
 ExpectEquivalent(const std::string &corpus, const std::string &delims,
     const std::vector<std::string> &options)
 {
 	TempDir latin, utf;
-	std::vector<std::string> opt8 = options;
+	std::vector<std::string> opt8;
+	for (const std::string &o : options)
+		opt8.push_back(Utf8(o));
 	opt8.push_back("--utf8");
 	Result r1 = RunWith(latin, options, corpus, delims);
 	Result r8 = RunWith(utf, opt8, Utf8(corpus), Utf8(delims));
 	EXPECT_EQ(r8.status, r1.status);
 	EXPECT_EQ(r8.out, r1.out);
-	EXPECT_EQ(r8.err, r1.err);
-	std::vector<std::string> files = ListDir(latin.path());
-	EXPECT_EQ(ListDir(utf.path()), files);
-	for (const std::string &f : files) {
+	EXPECT_EQ(r8.err, Utf8(r1.err));
+	std::vector<std::string> files = ListDir(latin.path()), files8;
+	for (const std::string &f : files)
+		files8.push_back(Utf8(f));
+	EXPECT_EQ(ListDir(utf.path()), files8);
+	for (size_t k = 0; k < files.size(); k++) {
+		const std::string &f = files[k];
 		SCOPED_TRACE(f);
-		if (f == "c.num") {
-			EXPECT_TRUE(ReadFile(utf / f) == ReadFile(latin / f));
+		if (f == "c.num" || EndsWith(f, ".tsv")) {
+			EXPECT_TRUE(ReadFile(utf / files8[k]) == ReadFile(latin / f));
 		} else if (f != "c.txt" && f != "d.txt") {
-			EXPECT_EQ(ReadFile(utf / f), Utf8(ReadFile(latin / f)));
+			EXPECT_EQ(ReadFile(utf / files8[k]), Utf8(ReadFile(latin / f)));
 		}
 	}
 }
@@ -111,7 +117,8 @@ TEST(Utf8Equivalence, Runs)
 {
 	for (const Fixture &f : Fixtures()) {
 		SCOPED_TRACE(f.name);
-		ExpectEquivalent(f.corpus, f.delims, { "--alp" });
+		ExpectEquivalent(f.corpus, f.delims, { "--alp", "--tsv", "--table", "auteur",
+		    "--table", "t\351xte" });
 	}
 }
 
@@ -119,7 +126,7 @@ TEST(Utf8Equivalence, TaggedRuns)
 {
 	const Fixture fixtures[] = {
 		{ "groups", "le [DET le] caf\351 [NOM caf\351] \351t\351 [NOM \351t\351] , [PON ,]\n"
-		    "\253 [PON \253] na\357f [ADJ na\357f]\n", ",\253\n" },
+		    "<p=d\351but> \253 [PON \253] na\357f [ADJ na\357f]\n", ",\253\n" },
 		{ "long tags", "mot [" + std::string(70, '\351') + " " + std::string(70, '\352') +
 		    "]\n", ",\n" },
 		{ "group cut", "mot [NOM m\351", ",\n" },
@@ -127,7 +134,7 @@ TEST(Utf8Equivalence, TaggedRuns)
 	};
 	for (const Fixture &f : fixtures) {
 		SCOPED_TRACE(f.name);
-		ExpectEquivalent(f.corpus, f.delims, { "--tags", "--alp" });
+		ExpectEquivalent(f.corpus, f.delims, { "--tags", "--alp", "--tsv", "--table", "p" });
 	}
 }
 
