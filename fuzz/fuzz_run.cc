@@ -6,7 +6,7 @@
 // that no key has. Each of these runs is made again in UTF-8 (--utf8) on
 // the UTF-8 encoding of the input, when the input holds neither 0x85 nor
 // 0xA0 (which are blanks in UTF-8), and must then give the same .num and
-// tables (which are UTF-8 already) and the other files in UTF-8; and once
+// corpus.dic.tsv (UTF-8 already) and the other files in UTF-8; and once
 // more on the input as it is when that is UTF-8 with a character of
 // several bytes.
 //
@@ -362,26 +362,6 @@ lance(const std::string &corpus, const std::string &delim, const Options &opt, b
 	verifie(corpus, opt);
 }
 
-// The files of a run with the options opt that hold UTF-8 text in any
-// run: corpus.dic.tsv and the tables, whose names hold the types.
-static std::vector<std::string>
-fichierstsv(const Options &opt)
-{
-	std::vector<std::string> f;
-
-	if (!opt.tsv)
-		return f;
-	f.push_back("corpus.dic.tsv");
-	for (const std::string &t : opt.tables) {
-		f.push_back("corpus." + t + ".tsv");
-		if (etiquettes()) {
-			f.push_back("corpus." + t + ".lemmas.tsv");
-			f.push_back("corpus." + t + ".categories.tsv");
-		}
-	}
-	return f;
-}
-
 // True when the l bytes at p are UTF-8; sets *multi when they hold a
 // character of several bytes.
 static bool
@@ -435,19 +415,16 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		lance(corpus, delim, opt, false);
 		if (latin) {
 			std::string num = LitFichier("corpus.num");
+			std::string tsv = opt.tsv ? LitFichier("corpus.dic.tsv") : "";
 			std::vector<std::string> vus;
 			for (const char *f : textes)
 				vus.push_back(EnUtf8(LitFichier(f)));
-			std::vector<std::string> tsv = fichierstsv(opt), tsv8 = fichierstsv(opt8);
-			for (const std::string &f : tsv)
-				vus.push_back(LitFichier(f.c_str()));
 			lance(EnUtf8(corpus), EnUtf8(delim), opt8, true);
 			Exige(LitFichier("corpus.num") == num, "UTF-8 run: another .num");
-			for (size_t k = 0; k < vus.size(); k++) {
-				std::string f = k < std::size(textes) ? textes[k] :
-				    tsv8[k - std::size(textes)];
-				Exige(LitFichier(f.c_str()) == vus[k], "UTF-8 run: another text file");
-			}
+			Exige(!opt.tsv || LitFichier("corpus.dic.tsv") == tsv,
+			    "UTF-8 run: another .dic.tsv");
+			for (size_t k = 0; k < vus.size(); k++)
+				Exige(LitFichier(textes[k]) == vus[k], "UTF-8 run: another text file");
 		}
 		if (brut8)
 			lance(corpus, delim, opt, true);

@@ -427,7 +427,8 @@ change(Table &t, int32_t r)
 // counted; a key type is followed by its content, which starts a segment
 // when the type is that of t. Signs and line breaks, which fall among the
 // forms in no pattern a branch could learn, are counted without a branch
-// at the spare rank n + 1, which releve drops. The ranks seen are marked
+// at the spare rank n + 1, which releve drops; so are the signs above
+// U+00FF of a UTF-8 run, coded by their ranks from nbf to debcle - 1. The ranks seen are marked
 // in the bitmaps rather than tested: the counts are spread over the whole
 // dictionary, and a test on each would make every code wait for memory.
 static void
@@ -437,6 +438,8 @@ compte(Table &t, const unsigned char *codes, size_t k)
 	const uint32_t ctnu = static_cast<uint32_t>(debctnu);
 	const uint32_t nbcles = static_cast<uint32_t>(deblemm - debcle);
 	const uint32_t rechange = static_cast<uint32_t>(n + 1);
+	const uint32_t signe = static_cast<uint32_t>(nbf);
+	const uint32_t nbsignes = static_cast<uint32_t>(debcle - nbf);
 	int32_t *nb = t.nb.data();
 	uint64_t *bits = t.bits.data();
 	uint64_t *resume = t.resume.data();
@@ -454,7 +457,7 @@ compte(Table &t, const unsigned char *codes, size_t k)
 			t.attend = false;
 			continue;
 		}
-		uint32_t j = r < rechange ? r : rechange;
+		uint32_t j = r < rechange && r - signe >= nbsignes ? r : rechange;
 		nb[j]++;
 		bits[j >> 6] |= uint64_t(1) << (j & 63);
 		resume[j >> 12] |= uint64_t(1) << (j >> 6 & 63);

@@ -265,6 +265,20 @@ TEST(Utf8, SignsBeyondLatin1)
 	    " 9          1  " + kEllipsis + "\r\n"), std::string::npos) << alp;
 }
 
+// The signs above U+00FF, which .num codes by their ranks, are no forms
+// of the tables by part.
+TEST(Utf8, TablesLeaveSignsOut)
+{
+	TempDir d;
+	Result r = RunWith(d, { "--utf8", "--table", "t" },
+	    "<t=a> l" + kApos + "eau" + kEllipsis + " <t=b> x" + kApos + "y\n", kApos + kEllipsis + "\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(ReadFile(d / "c.t.tsv"), "part\trank\tform\tcount\n"
+	    "a\t0\teau\t1\na\t1\tl\t1\nb\t2\tx\t1\nb\t3\ty\t1\n");
+	EXPECT_EQ(ReadFile(d / "c.num"), Codes({ 6, 7, 1, 4, 0, 5, 6, 8, 2, 4, 3, kLine }));
+}
+
 // A word keeps 59 characters and drops the 60th; a key part keeps 62
 // characters; neither is ever cut inside a character.
 TEST(Utf8, LengthsInCharacters)
