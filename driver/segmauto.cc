@@ -23,12 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +34,7 @@
 #include "core/segmtext.h"
 #include "core/globals.h"
 #include "driver/segmprinc.h"
+#include "driver/verrou.h"
 #include "io/flux.h"
 #include "io/progres.h"
 #include "io/utf8.h"
@@ -195,129 +194,6 @@ avertitCorpus(const char *pn)
 		    "first megabyte; is it a binary file?\n", pn);
 	free(tete);
 	close(fd);
-}
-
-// A directory to lock: its name, its descriptor (-1 if none) and its
-// identity.
-struct Rep {
-	const char *nom;
-	int fd;
-	struct stat st;
-};
-
-static void
-ouvrerep(Rep *r, const char *nom)
-{
-	r->nom = nom;
-	r->fd = open(nom, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (r->fd >= 0 && fstat(r->fd, &r->st) != 0) {
-		close(r->fd);
-		r->fd = -1;
-	}
-}
-
-static bool
-avant(const Rep &a, const Rep &b)
-{
-	return a.st.st_dev != b.st.st_dev ? a.st.st_dev < b.st.st_dev : a.st.st_ino < b.st.st_ino;
-}
-
-// Takes the lock of r, saying on the progress line when another run holds
-// it.
-static void
-bloque(const Rep &r)
-{
-	int e;
-
-	if (flock(r.fd, LOCK_EX | LOCK_NB) == 0)
-		return;
-	ProgEtape("waiting for the other run in this directory to end", false);
-	do
-		e = flock(r.fd, LOCK_EX);
-	while (e != 0 && errno == EINTR);
-	if (e != 0)
-		fprintf(stderr, "segmauto: %s: %s (running without a lock)\n", r.nom,
-		    strerror(errno));
-}
-
-// Holds an exclusive lock on the current directory, and on the directory
-// of the results when given and other, until the process ends: two runs
-// that share "atrace.txt" and "xxxx.txn", or their results through a
-// directory such as sub/, take turns. Every run takes the two locks in the
-// order of the directories' device and inode numbers, so two runs never
-// each hold the lock the other waits for. A results' directory that
-// cannot be opened is not locked: the run fails when it writes there.
-static void
-verrouille(const char *resultats)
-{
-	Rep reps[2];
-
-	ouvrerep(&reps[0], ".");
-	if (reps[0].fd < 0)
-		fprintf(stderr, "segmauto: .: %s (running without a lock)\n", strerror(errno));
-	reps[1].fd = -1;
-	if (resultats != nullptr)
-		ouvrerep(&reps[1], resultats);
-	if (reps[0].fd >= 0 && reps[1].fd >= 0) {
-		if (!avant(reps[0], reps[1]) && !avant(reps[1], reps[0])) {
-			close(reps[1].fd);
-			reps[1].fd = -1;
-		} else if (avant(reps[1], reps[0])) {
-			std::swap(reps[0], reps[1]);
-		}
-	}
-	for (const Rep &r : reps)
-		if (r.fd >= 0)
-			bloque(r);
-}
-
-// Stops the run before it writes anything when an input (the corpus or the
-// delimiter file) is one of the files the run would replace or remove,
-// named in sorties: the same regular file, by device and inode, so links
-// and other spellings of a name count too. Such a run would destroy its
-// own input, or read its own log.
-static void
-gardeEntrees(const std::vector<const char *> &entrees, const std::vector<std::string> &sorties)
-{
-	struct stat se, ss;
-
-	for (const char *e : entrees) {
-		if (stat(e, &se) != 0 || !S_ISREG(se.st_mode))
-			continue;
-		for (const std::string &s : sorties)
-			if (stat(s.c_str(), &ss) == 0 && ss.st_dev == se.st_dev &&
-			    ss.st_ino == se.st_ino) {
-				ProgFin();
-				fprintf(stderr, "segmauto: %s: is also %s, which the run replaces "
-				    "or removes\n", e, s.c_str());
-				exit(-1);
-			}
-	}
-}
-
-// Takes the locks of a run on the corpus pn, then checks its inputs
-// against the files it writes. A table is looked for under its type as
-// given.
-static void
-verrouilleRun(const char *pn, const char *chemindelim, const Options &opt)
-{
-	char *bn = BaseNom(pn);
-	std::string b = bn;
-	free(bn);
-	size_t slash = b.rfind('/');
-	std::string rep = slash != std::string::npos ? b.substr(0, slash + 1) : "";
-
-	verrouille(rep.empty() ? nullptr : rep.c_str());
-	std::vector<std::string> sorties = { b + ".dic", b + ".num", b + ".par",
-		TXN, "atrace.txt" };
-	if (opt.alp)
-		sorties.push_back(b + ".alp");
-	if (opt.tsv)
-		sorties.push_back(b + ".dic.tsv");
-	for (const std::string &t : opt.tables)
-		for (const char *ext : { ".tsv", ".lemmas.tsv", ".categories.tsv" })
-			sorties.push_back(b + "." + t + ext);
-	gardeEntrees({ pn, chemindelim }, sorties);
 }
 
 // The run: the warnings on its paths, the locks, then every stage.

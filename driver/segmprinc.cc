@@ -14,6 +14,7 @@
 #include "order/travdic.h"
 #include "output/numdeft.h"
 #include "output/table.h"
+#include "output/tsv.h"
 
 char *
 BaseNom(const char *pn)

@@ -31,22 +31,7 @@
 #include "io/trace.h"
 #include "io/utf8.h"
 #include "output/numdeft.h"
-
-// Room for the longest row: two texts, each character written as at most
-// OCTETS bytes (a Latin-1 byte as at most two), three numbers, a kind and
-// the separators; and 16 bytes for copie.
-static const size_t LIGNEMAX = 640;
-static_assert(LIGNEMAX >= 2 * OCTETS * MAXPART + 3 * 11 + 11 + 5 + 16, "a row fits");
-
-// A file being written, and its rows not yet handed to it: a block of
-// FLBLOC bytes or more goes to the file without a copy.
-struct Sortie {
-	Flux *f = nullptr;
-	char *nom = nullptr;
-	std::vector<char> lignes;
-	size_t nl = 0;
-	int32_t nlig = 0;	// rows below the header, no more than the codes
-};
+#include "output/tsv.h"
 
 // A rank and its count in a part.
 struct Paire {
@@ -97,78 +82,6 @@ static std::vector<Table> tables;
 // as the rows of the tables repeat them.
 static std::string textes;
 static std::vector<uint32_t> debuts;
-
-// Copies l bytes from s to d, 16 at a time: the texts of a row are short,
-// and a call to memcpy for each would cost more than the row's other work.
-// Requires 15 bytes of room past the l at d and at s.
-static inline void
-copie(char *d, const char *s, size_t l)
-{
-	for (size_t i = 0; i < l; i += 16)
-		memcpy(d + i, s + i, 16);
-}
-
-// Writes the text s at dst in UTF-8, with a backslash, a tab, a CR and a
-// LF escaped; returns the length, at most twice that of s. The text of a
-// UTF-8 run is UTF-8 already.
-static size_t
-ecritexte(char *dst, const unsigned char *s)
-{
-	size_t l = 0;
-
-	for (; *s != 0; s++) {
-		unsigned char c = *s;
-		char e = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : 0;
-		if (e != 0) {
-			dst[l++] = '\\';
-			dst[l++] = e;
-		} else if (c < 0x80 || utf8) {
-			dst[l++] = static_cast<char>(c);
-		} else {
-			dst[l++] = static_cast<char>(0xC0 | c >> 6);
-			dst[l++] = static_cast<char>(0x80 | (c & 0x3F));
-		}
-	}
-	return l;
-}
-
-// Creates the file bn + ext and starts it with the header line entete.
-static void
-ouvre(Sortie &s, const char *bn, const std::string &ext, const char *entete)
-{
-	s.nom = NomFic(bn, ext.c_str());
-	s.f = CreeFic(s.nom, "wb");
-	s.lignes.resize(FLBLOC + LIGNEMAX);
-	s.nl = strlen(entete);
-	memcpy(s.lignes.data(), entete, s.nl);
-	s.nlig = 0;
-}
-
-// Returns where the next row of s goes, with room for LIGNEMAX bytes; the
-// row is kept by adding its length to s.nl.
-static char *
-place(Sortie &s)
-{
-	if (s.nl >= FLBLOC) {
-		flwrite(s.f, s.lignes.data(), s.nl);
-		s.nl = 0;
-	}
-	s.nlig++;
-	return s.lignes.data() + s.nl;
-}
-
-// Ends the file of s, with its trace line.
-static void
-ferme(Sortie &s)
-{
-	flwrite(s.f, s.lignes.data(), s.nl);
-	flgarde(s.f);
-	Trace("\n    Fichier TSV   :\t %s : %7ld lignes.", s.nom, static_cast<long>(s.nlig));
-	free(s.nom);
-	s.f = nullptr;
-	s.nom = nullptr;
-	std::vector<char>().swap(s.lignes);
-}
 
 // Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
 // with at least one character from U+0080 to U+00FF and none above.
@@ -483,39 +396,4 @@ EcriTables()
 	tables.clear();
 	std::string().swap(textes);
 	std::vector<uint32_t>().swap(debuts);
-}
-
-// The kind of the article at position i of list1.
-static const char *
-sorte(int32_t i)
-{
-	return i < nbf ? "form" : i < debcle ? "sign" : i < debctnu ? "key-type" :
-	    i < deblemm ? "key-content" : i < debcatg ? "lemma" : "category";
-}
-
-void
-EcriDicTsv(const char *bn)
-{
-	Sortie s;
-
-	ouvre(s, bn, ".dic.tsv", "rank\tcount\talpha\tkind\ttext\n");
-	for (int32_t i = 0; i <= n; i++) {
-		devance(i, n + 1);
-		char *d = place(s);
-		size_t l = EcriDecimal(d, i);
-		d[l++] = '\t';
-		l += EcriDecimal(d + l, list1[i]->freq);
-		d[l++] = '\t';
-		l += EcriDecimal(d + l, list1[i]->ralpha);
-		d[l++] = '\t';
-		const char *k = sorte(i);
-		size_t lk = strlen(k);
-		memcpy(d + l, k, lk);
-		l += lk;
-		d[l++] = '\t';
-		l += ecritexte(d + l, list1[i]->chaine);
-		d[l++] = '\n';
-		s.nl += l;
-	}
-	ferme(s);
 }

@@ -1,5 +1,4 @@
-// The result files for statistics packages: tab-separated UTF-8 text, LF
-// line ends, a header line, then one row a line.
+// The lexical tables by part, for statistics packages.
 //
 // bn.TYPE.tsv  the lexical table of the parts that the keys of type TYPE
 //              cut the corpus into: "part\trank\tform\tcount", one row for
@@ -10,20 +9,15 @@
 //              content make one part. What comes before the first such key
 //              belongs to the part with the empty name, as a key with an
 //              empty content does; that part comes first, the others in
-//              the order of their first key, forms within a part by rank. The counts of a form over
-//              all the parts add up to its count in bn.dic.
+//              the order of their first key, forms within a part by rank.
+//              The counts of a form over all the parts add up to its count
+//              in bn.dic.
 //              With tag groups (nbetiq above 1), bn.TYPE.lemmas.tsv and
 //              bn.TYPE.categories.tsv hold the lemmas and the categories
 //              the same way, their header saying "lemma" or "category"
 //              in place of "form".
-// bn.dic.tsv   the dictionary: "rank\tcount\talpha\tkind\ttext", one row per
-//              line of bn.dic, in the same order; kind is form, sign,
-//              key-type, key-content, lemma or category.
 //
-// Texts are converted from Latin-1 to UTF-8 (those of a UTF-8 run are
-// UTF-8 already); a backslash, a tab, a CR and a LF in them are written
-// \\, \t, \r and \n, so that every row is one line, and nothing else is
-// quoted.
+// The rows and their texts are written as output/tsv.h says.
 //
 // The tables are counted from the codes of bn.num as EcriTexNum writes
 // them, in memory that grows with the number of distinct (part, form)
@@ -54,9 +48,5 @@ void CompteTables(const unsigned char *codes, size_t k);
 // forgets the tables. Requires every code of the run counted and the store
 // not released.
 void EcriTables();
-
-// Writes bn.dic.tsv. Requires the ordering done and the store not
-// released.
-void EcriDicTsv(const char *bn);
 
 #endif
