@@ -1,6 +1,6 @@
 // segmauto: cuts a Latin-1 or UTF-8 corpus into forms, punctuation signs,
 // line breaks and keys, and writes its dictionary, its numbered text and
-// its parameters in the current directory.
+// its parameters beside it (or in the current directory).
 //
 //   segmauto [--alp] [--tags] [--utf8] [--tsv] [--table TYPE]... CORPUS
 //            DELIMITERS                     the run
@@ -45,8 +45,8 @@ static const char AIDE[] =
     "\n"
     "Cuts CORPUS (Latin-1 text, or UTF-8 with --utf8; keys written\n"
     "<type=content>) into forms, punctuation signs, line breaks and keys,\n"
-    "and writes in the current directory, named after CORPUS without its\n"
-    "extension:\n"
+    "and writes, named after CORPUS without its extension, beside CORPUS\n"
+    "when its path holds a '/', else in the current directory:\n"
     "  NAME.dic  the dictionary: count, alphabetical rank and text of each\n"
     "            article, most frequent forms first\n"
     "  NAME.num  the text as 32-bit ranks (line numbers of NAME.dic from 0);\n"
