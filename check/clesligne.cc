@@ -28,7 +28,7 @@ coupe(int32_t c)
 static bool
 present()
 {
-	int32_t debut = nbf + nbartponct;
+	int32_t debut = debsection(MTYPE);
 
 	for (int32_t i = debut; i < debut + nbcle + nbctnu; i++)
 		if (coupe(list[i]->code))
@@ -58,9 +58,9 @@ SignaleClesLigne(const char *pn)
 			unsigned char m = marque(c);
 			if (c == cdligne) {
 				ligne++;
-			} else if (m == '2') {
+			} else if (m == MTYPE) {
 				coupee = coupe(c);
-			} else if (m == '3' && (coupee || coupe(c)) && nb++ == 0) {
+			} else if (m == MCTNU && (coupee || coupe(c)) && nb++ == 0) {
 				premiere = ligne;
 			}
 		}

@@ -204,32 +204,16 @@ flfill(Flux *f)
 {
 	if (f->eof)
 		return EOF;
-	for (;;) {
-		size_t debut = 0;
-		if (f->cr) {
-			f->buf[0] = '\r';
-			f->cr = false;
-			debut = 1;
-		}
-		size_t r = lit(f, f->buf + debut, f->cap - debut);
-		size_t n = debut + r;
-		if (n == 0) {
-			f->eof = true;
-			f->pos = f->len = 0;
-			return EOF;
-		}
-		if (f->texte)
-			n = replie(f, f->buf, n, r == 0);
-		if (n > 0) {
-			f->pos = 1;
-			f->len = n;
-			return f->buf[0];
-		}
+	if (flremplit(f, 1) == 0) {
+		f->eof = true;
+		f->pos = f->len = 0;
+		return EOF;
 	}
+	return f->buf[f->pos++];
 }
 
 size_t
-flgarde(Flux *f, size_t n)
+flremplit(Flux *f, size_t n)
 {
 	while (f->len - f->pos < n && !f->eof) {
 		size_t garde = f->len - f->pos;
@@ -245,7 +229,7 @@ flgarde(Flux *f, size_t n)
 		if (f->texte)
 			neuf = replie(f, f->buf + garde, neuf, r == 0);
 		f->len = garde + neuf;
-		// The end of the data: flfill will find it again and say so.
+		// The end of the data: the caller, or flfill, sees what is left.
 		if (r == 0)
 			break;
 	}

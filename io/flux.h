@@ -99,7 +99,7 @@ inline void flungetc(Flux *f)
 // the file behind those it holds, unless the data ends first. Returns the
 // number of bytes it holds. So a reader can look a few bytes ahead without
 // taking them.
-size_t flgarde(Flux *f, size_t n);
+size_t flremplit(Flux *f, size_t n);
 
 // True once a read has found the end of the data.
 inline bool fleof(const Flux *f)

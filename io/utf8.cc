@@ -135,7 +135,7 @@ Averti8(const char *nom, const unsigned char *p, size_t n)
 int
 flvoit8tout(Flux *f, uint32_t *cp)
 {
-	if (f->len - f->pos < 4 && flgarde(f, 4) == 0) {
+	if (f->len - f->pos < 4 && flremplit(f, 4) == 0) {
 		flfill(f);	// which finds the end and sets eof
 		return 0;
 	}
@@ -168,7 +168,7 @@ void
 entree8(Flux *f)
 {
 	if (utf8) {
-		if (flgarde(f, sizeof BOM) >= sizeof BOM &&
+		if (flremplit(f, sizeof BOM) >= sizeof BOM &&
 		    memcmp(f->buf + f->pos, BOM, sizeof BOM) == 0)
 			f->pos += sizeof BOM;
 		return;

@@ -88,21 +88,18 @@ static std::vector<uint32_t> debuts;
 static bool
 latin1(const std::string &s, std::string *l)
 {
+	const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
 	bool large = false;
+	uint32_t cp;
+	int k;
 
 	l->clear();
-	for (size_t i = 0; i < s.size(); i++) {
-		unsigned char c = s[i];
-		if (c < 0x80) {
-			l->push_back(static_cast<char>(c));
-			continue;
-		}
-		if ((c != 0xC2 && c != 0xC3) || i + 1 == s.size() ||
-		    (static_cast<unsigned char>(s[i + 1]) & 0xC0) != 0x80)
+	for (size_t i = 0; i < s.size(); i += k) {
+		k = decode8(p + i, s.size() - i, &cp);
+		if (k < 0 || cp > 0xFF)
 			return false;
-		l->push_back(static_cast<char>((c & 3) << 6 | (s[i + 1] & 0x3F)));
-		i++;
-		large = true;
+		l->push_back(static_cast<char>(cp));
+		large |= cp >= 0x80;
 	}
 	return large;
 }

@@ -21,8 +21,7 @@ ecritexte(char *dst, const unsigned char *s)
 		} else if (c < 0x80 || utf8) {
 			dst[l++] = static_cast<char>(c);
 		} else {
-			dst[l++] = static_cast<char>(0xC0 | c >> 6);
-			dst[l++] = static_cast<char>(0x80 | (c & 0x3F));
+			l += encode8(c, reinterpret_cast<unsigned char *>(dst + l));
 		}
 	}
 	return l;

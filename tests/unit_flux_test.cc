@@ -87,7 +87,7 @@ TEST(Flux, LookAheadAcrossBlocks)
 		ASSERT_NE(f, nullptr);
 		std::string got;
 		for (;;) {
-			size_t k = std::min<size_t>(flgarde(f, 5), 5);
+			size_t k = std::min<size_t>(flremplit(f, 5), 5);
 			ASSERT_EQ(std::string(reinterpret_cast<char *>(f->buf + f->pos), k),
 			    out.substr(got.size(), 5)) << at << " " << got.size();
 			int c = flgetc(f);
