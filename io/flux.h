@@ -25,8 +25,10 @@
 //
 // The streams and the trace log need each other: a failed write must reach
 // the log and end the run, which removes the temporary files of the
-// streams, and the log itself is written through a stream. So flux.cc and
-// trace.cc call each other; they are one layer in two files.
+// streams, and the log itself is written through a stream; in a UTF-8 run
+// the streams write the program's own texts in UTF-8, and the decoder reads
+// through a stream. So flux.cc, provisoire.cc (the temporary files),
+// trace.cc and utf8.cc call each other: they are one layer in four files.
 //
 // A reading stream's buffer may be scanned in place: buf[pos, len) holds
 // the bytes not yet read, already folded in text mode, and a reader may

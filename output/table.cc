@@ -30,7 +30,7 @@
 #include "io/flux.h"
 #include "io/trace.h"
 #include "io/utf8.h"
-#include "output/numdeft.h"
+#include "output/fichier.h"
 #include "output/tsv.h"
 
 // A rank and its count in a part.
@@ -173,7 +173,7 @@ prepare(Table &t, const char *bn)
 	t.parties.push_back(Partie{ -1, 0, {} });
 	// Lemmas and categories only with tag groups.
 	for (int k = 0; k < (etiquettes() ? 3 : 1); k++)
-		ouvre(t.sorties[k], bn, "." + t.type + sections[k].ext, sections[k].entete);
+		ouvretsv(t.sorties[k], bn, "." + t.type + sections[k].ext, sections[k].entete);
 }
 
 void
@@ -224,7 +224,7 @@ static void
 ecrirang(Table &t, int32_t r, int32_t nb)
 {
 	Sortie &s = t.sorties[r < nbf ? 0 : r < debcatg ? 1 : 2];
-	char *d = place(s);
+	char *d = placetsv(s);
 	size_t lt = debuts[r + 1] - debuts[r];
 	copie(d, t.nomp, t.lnomp);
 	copie(d + t.lnomp, textes.data() + debuts[r], lt);
@@ -388,7 +388,7 @@ EcriTables()
 		clot(t, true);
 		for (Sortie &s : t.sorties)
 			if (s.f != nullptr)
-				ferme(s);
+				fermetsv(s);
 	}
 	tables.clear();
 	std::string().swap(textes);

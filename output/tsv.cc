@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "io/trace.h"
-#include "output/numdeft.h"
+#include "output/fichier.h"
 
 size_t
 ecritexte(char *dst, const unsigned char *s)
@@ -28,7 +28,7 @@ ecritexte(char *dst, const unsigned char *s)
 }
 
 void
-ouvre(Sortie &s, const char *bn, const std::string &ext, const char *entete)
+ouvretsv(Sortie &s, const char *bn, const std::string &ext, const char *entete)
 {
 	s.nom = NomFic(bn, ext.c_str());
 	s.f = CreeFic(s.nom, "wb");
@@ -39,7 +39,7 @@ ouvre(Sortie &s, const char *bn, const std::string &ext, const char *entete)
 }
 
 void
-ferme(Sortie &s)
+fermetsv(Sortie &s)
 {
 	flwrite(s.f, s.lignes.data(), s.nl);
 	flgarde(s.f);
@@ -63,10 +63,10 @@ EcriDicTsv(const char *bn)
 {
 	Sortie s;
 
-	ouvre(s, bn, ".dic.tsv", "rank\tcount\talpha\tkind\ttext\n");
+	ouvretsv(s, bn, ".dic.tsv", "rank\tcount\talpha\tkind\ttext\n");
 	for (int32_t i = 0; i <= n; i++) {
 		devance(i, n + 1);
-		char *d = place(s);
+		char *d = placetsv(s);
 		size_t l = EcriDecimal(d, i);
 		d[l++] = '\t';
 		l += EcriDecimal(d + l, list1[i]->freq);
@@ -82,5 +82,5 @@ EcriDicTsv(const char *bn)
 		d[l++] = '\n';
 		s.nl += l;
 	}
-	ferme(s);
+	fermetsv(s);
 }

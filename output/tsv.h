@@ -50,7 +50,7 @@ copie(char *d, const char *s, size_t l)
 // Returns where the next row of s goes, with room for LIGNEMAX bytes; the
 // row is kept by adding its length to s.nl.
 inline char *
-place(Sortie &s)
+placetsv(Sortie &s)
 {
 	if (s.nl >= FLBLOC) {
 		flwrite(s.f, s.lignes.data(), s.nl);
@@ -66,10 +66,10 @@ place(Sortie &s)
 size_t ecritexte(char *dst, const unsigned char *s);
 
 // Creates the file bn + ext and starts it with the header line entete.
-void ouvre(Sortie &s, const char *bn, const std::string &ext, const char *entete);
+void ouvretsv(Sortie &s, const char *bn, const std::string &ext, const char *entete);
 
 // Ends the file of s, with its trace line.
-void ferme(Sortie &s);
+void fermetsv(Sortie &s);
 
 // Writes bn.dic.tsv. Requires the ordering done and the store not
 // released.
