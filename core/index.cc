@@ -24,10 +24,9 @@ uint64_t graine;
 static const char *corpus;
 
 // True when the l bytes at a and b are equal. Compares eight bytes at a
-// time, the last word masked to its l % 8 first bytes: this is the inner
-// loop of every look-up. It reads up to 7 bytes past the l, which the
-// room kept after each entry of a lot (ENTREEMAX), the slack at the end of
-// a slot and the spare bytes at the end of each pool block allow.
+// time, the last word masked to its l % 8 first bytes. It reads up to 7
+// bytes past the l, which the room kept after each entry of a lot
+// (ENTREEMAX) and the spare bytes at the end of each pool block allow.
 static inline bool
 egal(const unsigned char *a, const unsigned char *b, size_t l)
 {
@@ -46,11 +45,67 @@ egal(const unsigned char *a, const unsigned char *b, size_t l)
 	return ((x ^ y) << (64 - 8 * l)) == 0;
 }
 
+// The prefix of a slot is compared as three words, the bytes past the text
+// masked off: PREFIP[l] keeps the first l bytes. Words are of every length,
+// so a loop over their words would end at a different turn from one word
+// to the next, and its last test would often be mispredicted: this takes
+// a sixth of the time of the look-ups off (on the 200 MB bench corpus).
+const size_t MOTSPREFIXE = 3;
+static_assert(8 * MOTSPREFIXE >= PREFIXE && 8 * MOTSPREFIXE <= sizeof(Case),
+    "the words of a prefix lie in its slot");
+
+struct Prefixe {
+	uint64_t m[MOTSPREFIXE];
+};
+
+static constexpr Prefixe
+prefixe(size_t l)
+{
+	Prefixe p = {};
+
+	for (size_t k = 0; k < MOTSPREFIXE; k++) {
+		size_t o = l > 8 * k ? l - 8 * k : 0;
+		p.m[k] = o >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * o)) - 1;
+	}
+	return p;
+}
+
+struct Prefixes {
+	Prefixe p[PREFIXE + 1];
+};
+
+static constexpr Prefixes
+prefixes()
+{
+	Prefixes t = {};
+
+	for (size_t l = 0; l <= PREFIXE; l++)
+		t.p[l] = prefixe(l);
+	return t;
+}
+
+static constexpr Prefixes PREFIP = prefixes();
+
+// True when the first l <= PREFIXE bytes at a, a slot's text, and at b are
+// equal. Reads the 8 * MOTSPREFIXE bytes at each.
+static inline bool
+egalprefixe(const unsigned char *a, const unsigned char *b, size_t l)
+{
+	uint64_t d = 0;
+
+	for (size_t k = 0; k < MOTSPREFIXE; k++) {
+		uint64_t x, y;
+		memcpy(&x, a + 8 * k, 8);
+		memcpy(&y, b + 8 * k, 8);
+		d |= (x ^ y) & PREFIP.p[l].m[k];
+	}
+	return d == 0;
+}
+
 // Returns the slot of the marked text s, l bytes with its terminator,
 // whose hash is h: the slot that holds its article, or the empty slot
 // where that article belongs. Past its first PREFIXE bytes, a text is
-// compared with the article's own copy in the pool. The comparison of the
-// prefix may read up to the end of the slot, never past it.
+// compared with the article's own copy in the pool.
 static Case *
 place(const unsigned char *s, size_t l, uint32_t h)
 {
@@ -60,7 +115,7 @@ place(const unsigned char *s, size_t l, uint32_t h)
 		Case *c = &clef[i];
 		if (c->freq == 0)
 			return c;
-		if (c->h == h && egal(c->texte, s, debut) && (l <= PREFIXE ||
+		if (c->h == h && egalprefixe(c->texte, s, debut) && (l <= PREFIXE ||
 		    egal(ptrzon2[c->art].chaine + PREFIXE, s + PREFIXE,
 		    l - PREFIXE)))
 			return c;

@@ -56,7 +56,8 @@ void FermeIndex();
 
 // Returns the code of the article whose marked text is s, l bytes with its
 // terminator, of hash h (core/hache.h), creating it or adding 1 to its
-// count. Requires: an open index, and 7 readable bytes past the text.
+// count. Requires: an open index, and readable bytes from s to s + 24 and
+// to 7 bytes past the text, as the entries of a lot have (ENTREEMAX).
 int32_t CalCodNum(const unsigned char *s, size_t l, uint32_t h);
 
 // Returns the index of a new article for the marked text s, with count 1,

@@ -12,8 +12,8 @@
 //   -l, h, then l bytes           a marked text of l bytes with its
 //                                 terminator, of hash h, to look up; the
 //                                 bytes are padded to a whole word.
-// Each entry leaves room behind it for the 8 bytes that a look-up may read
-// past a text (ENTREEMAX).
+// Each entry leaves room behind it for the bytes that a look-up may read
+// past a text: 8 past its end, and up to 24 from its start (ENTREEMAX).
 
 #ifndef SEGM_CORE_LOTS_H
 #define SEGM_CORE_LOTS_H
@@ -40,8 +40,10 @@ tailleentree(size_t l)
 }
 
 // Room an entry may need in a lot: the two words, the whole of ITEM and 8
-// bytes that a look-up may read past the text.
+// bytes that a look-up may read past the text. A look-up also reads the 24
+// bytes from the start of a text, which lie within that room.
 const size_t ENTREEMAX = 8 + sizeof ITEM + 8;
+static_assert(sizeof ITEM + 8 >= 24, "the 24 bytes from the start of a text lie in the room of its entry");
 
 // Takes the lots for one pass; lot 0 is the reader's.
 void OuvreLots();

@@ -97,6 +97,11 @@ SommePonct()
 // hash slot; one word at a time, the pass would spend most of its time
 // waiting for memory. So the slot of each text is prefetched AVANCE entries
 // before the text is looked up, and the misses of many words overlap.
+// A code entry has no hash: the word read as its hash is the start of the
+// next entry, or a byte of the lot past its entries, and fetches a slot
+// for nothing. That costs less than a test of each entry, which the mix of
+// texts and codes would often mispredict (a twentieth of the look-ups'
+// time on the 200 MB bench corpus).
 static const unsigned AVANCE = 16;
 
 // Looks up the texts of a lot and writes its codes, in order.
@@ -110,13 +115,9 @@ traite(const Lot *lot)
 
 	while (p < fin) {
 		for (; avance < AVANCE && devant < fin; avance++) {
-			int32_t v;
 			uint32_t h;
-			memcpy(&v, devant, 4);
-			if (v < 0) {
-				memcpy(&h, devant + 4, 4);
-				annonce(h);
-			}
+			memcpy(&h, devant + 4, 4);
+			annonce(h);
 			devant = suivante(devant);
 		}
 		int32_t v;
