@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "io/coding.h"
 #include "io/flux.h"
 
 // The category mark of the article of code c, or 0 for a special code.

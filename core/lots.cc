@@ -80,13 +80,13 @@ deposemot(size_t l, uint32_t h)
 	courant->len += tailleentree(l);
 }
 
-const Lot *
+Lot *
 LotPlein()
 {
 	pthread_mutex_lock(&anneau.verrou);
 	while (anneau.vides == anneau.remplis && !anneau.fini)
 		pthread_cond_wait(&anneau.change, &anneau.verrou);
-	const Lot *lot = anneau.vides == anneau.remplis ? nullptr :
+	Lot *lot = anneau.vides == anneau.remplis ? nullptr :
 	    &lots[anneau.vides % NBLOTS];
 	pthread_mutex_unlock(&anneau.verrou);
 	return lot;

@@ -80,8 +80,9 @@ void deposemot(size_t l, uint32_t h);
 // The main thread's side.
 
 // Waits for the next full lot and returns it; returns null once the
-// reading thread has handed over its last lot and every lot was read.
-const Lot *LotPlein();
+// reading thread has handed over its last lot and every lot was read. The
+// main thread may write in the lot until it gives it back.
+Lot *LotPlein();
 
 // Gives back the lot that LotPlein returned.
 void LotLu();

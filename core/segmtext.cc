@@ -11,6 +11,7 @@
 #include "core/index.h"
 #include "core/lecteur.h"
 #include "core/lots.h"
+#include "io/coding.h"
 #include "io/flux.h"
 #include "io/trace.h"
 #include "io/utf8.h"
@@ -66,19 +67,6 @@ PrepPolc(const unsigned char *delim)
 // The reader is in lecteur.cc, the lots that carry the items in lots.cc,
 // the look-ups in index.cc; this file holds the main thread's side.
 
-// Appends one code to "xxxx.txn". Inlined: it runs once per item.
-static inline void
-ecritcode(int32_t code)
-{
-	if (nbitem2 == MAXCODES) {
-		Trace("\nTrop d'items : plus de %ld codes, segmentation arr\352t\351e !",
-		    (long)MAXCODES);
-		Abandon(corpus, "too many items for 32-bit counters");
-	}
-	flput32(ftnum, code);
-	nbitem2++;
-}
-
 void
 SommePonct()
 {
@@ -104,14 +92,18 @@ SommePonct()
 // time on the 200 MB bench corpus).
 static const unsigned AVANCE = 16;
 
-// Looks up the texts of a lot and writes its codes, in order.
+// Looks up the texts of a lot and writes its codes, in order. The codes
+// take the place of the entries in the lot, which is no longer needed, and
+// go to "xxxx.txn" in one write: a call a code would cost a twentieth of
+// the main thread's time.
 static void
-traite(const Lot *lot)
+traite(Lot *lot)
 {
-	const unsigned char *p = lot->octets;
+	unsigned char *p = lot->octets;
 	const unsigned char *fin = p + lot->len;
 	const unsigned char *devant = p;	// the next entry to prefetch
 	unsigned avance = 0;			// entries from p to devant
+	unsigned char *d = lot->octets;
 
 	while (p < fin) {
 		for (; avance < AVANCE && devant < fin; avance++) {
@@ -123,22 +115,31 @@ traite(const Lot *lot)
 		int32_t v;
 		uint32_t h;
 		memcpy(&v, p, 4);
-		if (v >= 0) {
-			ecritcode(v);
-		} else {
+		unsigned char *q = p + (suivante(p) - p);
+		if (v < 0) {
 			memcpy(&h, p + 4, 4);
-			ecritcode(CalCodNum(p + 8, -v, h));
+			v = CalCodNum(p + 8, -v, h);
 		}
-		p = suivante(p);
+		EncodeFixed32(d, v);
+		d += 4;
+		p = q;
 		avance--;
 	}
+	size_t k = (d - lot->octets) / 4;
+	if (k > static_cast<size_t>(MAXCODES - nbitem2)) {
+		Trace("\nTrop d'items : plus de %ld codes, segmentation arr\352t\351e !",
+		    (long)MAXCODES);
+		Abandon(corpus, "too many items for 32-bit counters");
+	}
+	flwrite(ftnum, lot->octets, d - lot->octets);
+	nbitem2 += k;
 }
 
 // The main thread's loop: every lot the reader fills, in turn.
 static void
 consomme()
 {
-	const Lot *lot;
+	Lot *lot;
 
 	while ((lot = LotPlein()) != nullptr) {
 		traite(lot);

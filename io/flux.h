@@ -45,7 +45,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "io/coding.h"
 
 struct Flux {
 	int fd;
@@ -124,15 +123,6 @@ size_t flread(Flux *f, void *p, size_t n);
 
 // Writes the waiting bytes to the file.
 void flflush(Flux *f);
-
-// Appends one 4-byte code to a binary stream.
-inline void flput32(Flux *f, int32_t v)
-{
-	if (f->cap - f->len < 4)
-		flflush(f);
-	EncodeFixed32(f->buf + f->len, v);
-	f->len += 4;
-}
 
 // Appends n bytes, translated in text mode.
 void flwrite(Flux *f, const void *p, size_t n);

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/pages.h"
 #include "core/segmtext.h"
+#include "io/coding.h"
 #include "io/flux.h"
 #include "io/trace.h"
 #include "output/fichier.h"

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "io/coding.h"
 #include "io/flux.h"
 #include "io/trace.h"
 #include "io/utf8.h"

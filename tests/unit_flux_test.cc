@@ -148,7 +148,8 @@ TEST(Flux, TextWriteTurnsLfIntoCrLf)
 	ASSERT_NE(f, nullptr);
 	flwrite(f, "a\nb", 3);
 	flwrite(f, big.data(), big.size());
-	flput32(f, -2);
+	flwrite(f, "\xfe\xff", 2);
+	flwrite(f, "\xff\xff", 2);
 	flclose(f);
 	EXPECT_EQ(ReadFile(d / "b"), "a\nb" + big + std::string("\xfe\xff\xff\xff", 4));
 }
