@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/hache.h"
 #include "core/lots.h"
+#include "core/masques.h"
 #include "core/segmtext.h"
 #include "io/flux.h"
 #include "io/utf8.h"
@@ -17,15 +18,8 @@
 
 // The byte classes of the block loop in a UTF-8 run: those of type2 for
 // ASCII, and '1' for every byte above 0x7F, as part of a character of
-// several bytes that motutf8 then looks at. Built by PrepBlocs8.
+// several bytes that motutf8 then looks at.
 static unsigned char octets8[256];
-
-void
-PrepBlocs8()
-{
-	memcpy(octets8, type2, 0x80);
-	memset(octets8 + 0x80, '1', 0x80);
-}
 
 // The byte classes of the block loop.
 template <bool U>
@@ -35,18 +29,27 @@ classes()
 	return U ? octets8 : type2;
 }
 
-// Returns how many of the 8 bytes at p, from the first on, are word
-// characters in a row, by the classes of the block loop.
 template <bool U>
-static inline unsigned
-enmot(const unsigned char *p)
+void
+PrepBlocs()
 {
-	const unsigned char *t = classes<U>();
-	unsigned m = 0;
+	if (U) {
+		memcpy(octets8, type2, 0x80);
+		memset(octets8 + 0x80, '1', 0x80);
+	}
+	PrepMasques(classes<U>(), JeuMachine());
+}
 
-	for (int i = 0; i < 8; i++)
-		m |= static_cast<unsigned>(t[p[i]] - '0') << i;
-	return __builtin_ctz(~m);
+template void PrepBlocs<false>();
+template void PrepBlocs<true>();
+
+// Returns how many bits of m are set in a row from bit o on, o < 64.
+static inline size_t
+suite(uint64_t m, size_t o)
+{
+	uint64_t z = ~(m >> o);
+
+	return z == 0 ? 64 : __builtin_ctzll(z);
 }
 
 // Returns the length in bytes of the word that starts the n bytes at p,
@@ -127,6 +130,11 @@ horsmot8(const unsigned char *p, size_t n, unsigned char **d, int64_t signes[256
 // Words of fewer than RAPIDE bytes are read eight bytes at a time.
 static const size_t RAPIDE = 48;
 
+// The loop classes the bytes FENETRE at a time, from a byte it stops at,
+// and so stops FENETRE bytes before the end of the buffer.
+static const size_t FENETRE = 64;
+static_assert(RAPIDE < FENETRE, "a word read fast ends in the window that starts with it");
+
 template <bool U>
 int64_t
 lesmots(int64_t signes[256])
@@ -136,10 +144,29 @@ lesmots(int64_t signes[256])
 	unsigned char *d = courant->octets + courant->len;
 	const uint64_t h0 = debuthache(MFORME);
 	int64_t nb = 0;
+	// The classes of the FENETRE bytes at f, by masques.
+	const unsigned char *f = p;
+	Masques m = { 0, 0 };
 
+	if (static_cast<size_t>(fin - p) >= FENETRE)
+		m = masques(p);
 	for (;;) {
-		p = blancs(p, fin);
-		if (static_cast<size_t>(fin - p) < RAPIDE)
+		size_t o = p - f;
+		if (o >= FENETRE) {
+			if (static_cast<size_t>(fin - p) < FENETRE)
+				break;
+			m = masques(p);
+			f = p;
+			o = 0;
+		}
+		// Blanks make items that write nothing; a run of them may go on
+		// past the window.
+		size_t nbl = suite(m.blancs, o);
+		p += nbl;
+		o += nbl;
+		if (o == FENETRE)
+			continue;
+		if (static_cast<size_t>(fin - p) < FENETRE)
 			break;
 		if (d + ENTREEMAX > courant->octets + TAILLELOT) {
 			courant->len = d - courant->octets;
@@ -148,8 +175,8 @@ lesmots(int64_t signes[256])
 		}
 		// Past the blanks, a byte that is not a word character is a line
 		// break, a sign or the opening of a key.
-		unsigned char c = *p;
-		if (classes<U>()[c] != '1') {
+		if ((m.mots >> o & 1) == 0) {
+			unsigned char c = *p;
 			if (c == '<')
 				break;
 			int32_t code = cdligne;
@@ -162,51 +189,74 @@ lesmots(int64_t signes[256])
 			p++;
 			continue;
 		}
-		uint64_t h = h0;
-		uint64_t haut = 0;	// the bytes of the word, or-ed, in a UTF-8 run
-		size_t t, k = 0;
-		d[8] = MFORME;
-		for (t = 0; t < RAPIDE; t += 8) {
-			uint64_t x;
-			memcpy(&x, p + t, 8);
-			k = enmot<U>(p + t);
-			// The masked word also writes the terminator.
-			x = premiers(x, k);
-			memcpy(d + 9 + t, &x, 8);
-			if (U)
-				haut |= x;
-			if (k > 0)
-				h = melange(h, x);
-			if (k < 8)
-				break;
+		size_t n = suite(m.mots, o);
+		if (o + n == FENETRE && o > 0) {
+			// The word may go on past the window: class from its start.
+			m = masques(p);
+			f = p;
+			n = suite(m.mots, 0);
 		}
 		// A word of RAPIDE bytes or more may be longer than MAXMOT
 		// characters.
-		if (t == RAPIDE)
+		if (n >= RAPIDE)
 			break;
+		uint64_t h, haut, x, y;	// haut: the bytes of the word, or-ed
+		d[8] = MFORME;
+		memcpy(&x, p, 8);
+		memcpy(&y, p + 8, 8);
+		if (n < 16) {
+			// Most words: two words of text, the second empty below 8
+			// bytes, masked and mixed without a branch on the length,
+			// which goes one way and the other from word to word. The
+			// masked words also write the terminator.
+			x = premiers(x, n < 8 ? n : 8);
+			y = premiers(y, n < 8 ? 0 : n - 8);
+			memcpy(d + 9, &x, 8);
+			memcpy(d + 17, &y, 8);
+			h = melange(h0, x);
+			uint64_t h2 = melange(h, y);
+			h = n > 8 ? h2 : h;
+			haut = x | y;
+		} else {
+			size_t t;
+			h = h0;
+			haut = 0;
+			for (t = 0; t + 8 <= n; t += 8) {
+				memcpy(&x, p + t, 8);
+				memcpy(d + 9 + t, &x, 8);
+				haut |= x;
+				h = melange(h, x);
+			}
+			memcpy(&x, p + t, 8);
+			x = premiers(x, n - t);
+			memcpy(d + 9 + t, &x, 8);
+			haut |= x;
+			if (t < n)
+				h = melange(h, x);
+		}
 		// In a UTF-8 run, a run with bytes above 0x7F may end its word
 		// early, on a sign or a blank, or hold no word at all.
-		size_t n = t + k;
+		size_t w = n;
 		uint32_t hl;
-		if (U && (haut & 0x8080808080808080ull) != 0 && (n = motutf8(p, t + k)) < t + k) {
-			if (n == 0) {
-				size_t lc = horsmot8(p, t + k, &d, signes);
+		if (U && (haut & 0x8080808080808080ull) != 0 && (w = motutf8(p, n)) < n) {
+			if (w == 0) {
+				size_t lc = horsmot8(p, n, &d, signes);
 				if (lc == 0)
 					break;
 				p += lc;
 				continue;
 			}
-			d[9 + n] = 0;
-			hl = hache(d + 8, n + 2);
+			d[9 + w] = 0;
+			hl = hache(d + 8, w + 2);
 		} else {
 			hl = acheve(h, n + 2);
 		}
-		size_t l = n + 2;
+		size_t l = w + 2;
 		int32_t v = -static_cast<int32_t>(l);
 		memcpy(d, &v, 4);
 		memcpy(d + 4, &hl, 4);
 		d += tailleentree(l);
-		p += n;
+		p += w;
 		nb++;
 	}
 	fp->pos = p - fp->buf;

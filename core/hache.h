@@ -28,11 +28,13 @@ const uint64_t K2 = 0xBF58476D1CE4E5B9ull;
 // read only after that.
 extern uint64_t graine;
 
-// Returns x with only its first t bytes, 0 <= t <= 8.
+// Returns x with only its first t bytes, 0 <= t <= 8. The mask is shifted
+// in two halves, so that t = 8 needs no branch: 1 << 64 is undefined, but
+// 1 << 32 << 32 is 0.
 inline uint64_t
 premiers(uint64_t x, size_t t)
 {
-	return t == 8 ? x : x & ((uint64_t(1) << (8 * t)) - 1);
+	return x & ((uint64_t(1) << 4 * t << 4 * t) - 1);
 }
 
 // Returns the mix of a mark, to which melange adds the words of a text.

@@ -202,8 +202,7 @@ segmente()
 	int64_t mots = 0, items = 0;
 	int64_t signes[256] = {};
 
-	if (U)
-		PrepBlocs8();
+	PrepBlocs<U>();
 	while (!fleof(fp) && !mal8) {
 		// Without tag groups, which follow each word, runs of words go
 		// straight into the lot. Blanks already buffered are passed

@@ -228,6 +228,8 @@ TEST(Run, BlockReadingAgreesWithByteReading)
 		"mot\rmot2 \r\n\r\n",
 		std::string(70, 'x') + " y " + std::string(47, 'z') + "\n",
 		"  \t x\n",
+		"abcdefghijklmno abcdefghijklmnop abcdefghijklmnopq, abcdefg.\n",
+		"a" + std::string(100, ' ') + "\t\001b" + std::string(64, '\t') + "\n",
 	};
 	const std::string delims = ".,;:!?()\"'\n";
 	for (const std::string &text : texts)

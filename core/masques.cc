@@ -1,0 +1,138 @@
+// The byte classes of the block loop as bit masks: see masques.h.
+
+#include "core/masques.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+Masques (*masques)(const unsigned char *p);
+
+// The classes, for the portable way.
+static unsigned char classes[256];
+
+// The bytes that are not word bytes, for the table shuffles. Byte b, of
+// halves h = b >> 4 and l = b & 15, is one when bas[h / 8][l] and
+// haut[h / 8][h] share a bit: haut[k][h] is bit h % 8 for h / 8 = k and 0
+// for the other half, bas[k][l] holds the bits h % 8 of the bytes of the
+// set with h / 8 = k.
+alignas(16) static unsigned char bas[2][16];
+alignas(16) static unsigned char haut[2][16];
+
+// Takes the bytes one by one from the class table.
+static Masques
+masquesport(const unsigned char *p)
+{
+	Masques m = { 0, 0 };
+
+	for (int i = 0; i < 64; i++) {
+		m.mots |= static_cast<uint64_t>(classes[p[i]] == '1') << i;
+		m.blancs |= static_cast<uint64_t>(p[i] <= 0x20 && p[i] != '\n') << i;
+	}
+	return m;
+}
+
+#if defined(__x86_64__)
+
+__attribute__((target("ssse3"))) static Masques
+masques16(const unsigned char *p)
+{
+	const __m128i b0 = _mm_load_si128(reinterpret_cast<const __m128i *>(bas[0]));
+	const __m128i b1 = _mm_load_si128(reinterpret_cast<const __m128i *>(bas[1]));
+	const __m128i h0 = _mm_load_si128(reinterpret_cast<const __m128i *>(haut[0]));
+	const __m128i h1 = _mm_load_si128(reinterpret_cast<const __m128i *>(haut[1]));
+	const __m128i quinze = _mm_set1_epi8(0x0F);
+	const __m128i espace = _mm_set1_epi8(0x20);
+	const __m128i lf = _mm_set1_epi8('\n');
+	Masques m = { 0, 0 };
+
+	for (int i = 0; i < 64; i += 16) {
+		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+		__m128i l = _mm_and_si128(x, quinze);
+		__m128i h = _mm_and_si128(_mm_srli_epi16(x, 4), quinze);
+		__m128i hors = _mm_or_si128(
+		    _mm_and_si128(_mm_shuffle_epi8(b0, l), _mm_shuffle_epi8(h0, h)),
+		    _mm_and_si128(_mm_shuffle_epi8(b1, l), _mm_shuffle_epi8(h1, h)));
+		__m128i mot = _mm_cmpeq_epi8(hors, _mm_setzero_si128());
+		// x <= 0x20 unsigned, as min(x, 0x20) == x.
+		__m128i blanc = _mm_andnot_si128(_mm_cmpeq_epi8(x, lf),
+		    _mm_cmpeq_epi8(_mm_min_epu8(x, espace), x));
+		m.mots |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mot))) << i;
+		m.blancs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blanc))) << i;
+	}
+	return m;
+}
+
+// As masques16, 32 bytes an instruction: the shuffles look up each lane
+// of 16 bytes in its own copy of the tables.
+__attribute__((target("avx2"))) static Masques
+masques32(const unsigned char *p)
+{
+	const __m256i b0 = _mm256_broadcastsi128_si256(
+	    _mm_load_si128(reinterpret_cast<const __m128i *>(bas[0])));
+	const __m256i b1 = _mm256_broadcastsi128_si256(
+	    _mm_load_si128(reinterpret_cast<const __m128i *>(bas[1])));
+	const __m256i h0 = _mm256_broadcastsi128_si256(
+	    _mm_load_si128(reinterpret_cast<const __m128i *>(haut[0])));
+	const __m256i h1 = _mm256_broadcastsi128_si256(
+	    _mm_load_si128(reinterpret_cast<const __m128i *>(haut[1])));
+	const __m256i quinze = _mm256_set1_epi8(0x0F);
+	const __m256i espace = _mm256_set1_epi8(0x20);
+	const __m256i lf = _mm256_set1_epi8('\n');
+	Masques m = { 0, 0 };
+
+	for (int i = 0; i < 64; i += 32) {
+		__m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+		__m256i l = _mm256_and_si256(x, quinze);
+		__m256i h = _mm256_and_si256(_mm256_srli_epi16(x, 4), quinze);
+		__m256i hors = _mm256_or_si256(
+		    _mm256_and_si256(_mm256_shuffle_epi8(b0, l), _mm256_shuffle_epi8(h0, h)),
+		    _mm256_and_si256(_mm256_shuffle_epi8(b1, l), _mm256_shuffle_epi8(h1, h)));
+		__m256i mot = _mm256_cmpeq_epi8(hors, _mm256_setzero_si256());
+		__m256i blanc = _mm256_andnot_si256(_mm256_cmpeq_epi8(x, lf),
+		    _mm256_cmpeq_epi8(_mm256_min_epu8(x, espace), x));
+		m.mots |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(mot))) << i;
+		m.blancs |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(blanc))) << i;
+	}
+	return m;
+}
+
+#endif
+
+Jeu
+JeuMachine()
+{
+#if defined(__x86_64__)
+	__builtin_cpu_init();
+	if (__builtin_cpu_supports("avx2"))
+		return AVX2;
+	if (__builtin_cpu_supports("ssse3"))
+		return SSSE3;
+#endif
+	return PORTABLE;
+}
+
+void
+PrepMasques(const unsigned char t[256], Jeu j)
+{
+	memcpy(classes, t, sizeof classes);
+	memset(bas, 0, sizeof bas);
+	memset(haut, 0, sizeof haut);
+	for (int b = 0; b < 256; b++)
+		if (t[b] != '1')
+			bas[b >> 7][b & 15] |= static_cast<unsigned char>(1 << (b >> 4 & 7));
+	for (int h = 0; h < 16; h++)
+		haut[h >> 3][h] = static_cast<unsigned char>(1 << (h & 7));
+
+	masques = masquesport;
+#if defined(__x86_64__)
+	if (j == SSSE3)
+		masques = masques16;
+	else if (j == AVX2)
+		masques = masques32;
+#else
+	(void)j;
+#endif
+}
