@@ -130,11 +130,56 @@ horsmot8(const unsigned char *p, size_t n, unsigned char **d, int64_t signes[256
 // Words of fewer than RAPIDE bytes are read eight bytes at a time.
 static const size_t RAPIDE = 48;
 
-// The loop classes the bytes FENETRE at a time, from a byte it stops at,
-// and so stops FENETRE bytes before the end of the buffer.
+// The loop classes the bytes FENETRE at a time. A word read fast that ends
+// in a window may be read up to LU bytes from the window's start.
 static const size_t FENETRE = 64;
+static const size_t LU = FENETRE + 16;
 static_assert(RAPIDE < FENETRE, "a word read fast ends in the window that starts with it");
 
+// Copies the word of n bytes at p, 0 < n < RAPIDE, behind the mark at
+// d[8], with its terminator, in whole words of 8 bytes, the last masked,
+// and returns the mix of h with its text; ors its bytes into *haut.
+// Reads the 16 bytes at p, and 8 bytes past the word.
+static inline uint64_t
+copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_t *haut)
+{
+	uint64_t x, y;
+
+	if (n < 16) {
+		// Most words: two words of text, the second empty below 8
+		// bytes, masked and mixed without a branch on the length,
+		// which goes one way and the other from word to word.
+		memcpy(&x, p, 8);
+		memcpy(&y, p + 8, 8);
+		x = premiers(x, n < 8 ? n : 8);
+		y = premiers(y, n < 8 ? 0 : n - 8);
+		memcpy(d + 9, &x, 8);
+		memcpy(d + 17, &y, 8);
+		*haut = x | y;
+		h = melange(h, x);
+		uint64_t h2 = melange(h, y);
+		return n > 8 ? h2 : h;
+	}
+	size_t t;
+	*haut = 0;
+	for (t = 0; t + 8 <= n; t += 8) {
+		memcpy(&x, p + t, 8);
+		memcpy(d + 9 + t, &x, 8);
+		*haut |= x;
+		h = melange(h, x);
+	}
+	memcpy(&x, p + t, 8);
+	x = premiers(x, n - t);
+	memcpy(d + 9 + t, &x, 8);
+	*haut |= x;
+	return t < n ? melange(h, x) : h;
+}
+
+// The loop goes from item to item by the bits of a mask: each word starts
+// one, and each byte that is neither a word byte nor a blank is one. The
+// blanks between them make items that write nothing. A word that may go on
+// past its window is read from a window that starts with it, and so is
+// what follows the part of a word that a UTF-8 run cuts off.
 template <bool U>
 int64_t
 lesmots(int64_t signes[256])
@@ -144,120 +189,83 @@ lesmots(int64_t signes[256])
 	unsigned char *d = courant->octets + courant->len;
 	const uint64_t h0 = debuthache(MFORME);
 	int64_t nb = 0;
-	// The classes of the FENETRE bytes at f, by masques.
-	const unsigned char *f = p;
-	Masques m = { 0, 0 };
+	const unsigned char *f = p;	// the window
+	bool fini = false;
 
-	if (static_cast<size_t>(fin - p) >= FENETRE)
-		m = masques(p);
-	for (;;) {
-		size_t o = p - f;
-		if (o >= FENETRE) {
-			if (static_cast<size_t>(fin - p) < FENETRE)
-				break;
-			m = masques(p);
-			f = p;
-			o = 0;
-		}
-		// Blanks make items that write nothing; a run of them may go on
-		// past the window.
-		size_t nbl = suite(m.blancs, o);
-		p += nbl;
-		o += nbl;
-		if (o == FENETRE)
-			continue;
-		if (static_cast<size_t>(fin - p) < FENETRE)
+	while (!fini) {
+		if (static_cast<size_t>(fin - f) < LU) {
+			p = f;
 			break;
-		if (d + ENTREEMAX > courant->octets + TAILLELOT) {
-			courant->len = d - courant->octets;
-			passe();
-			d = courant->octets;
 		}
-		// Past the blanks, a byte that is not a word character is a line
-		// break, a sign or the opening of a key.
-		if ((m.mots >> o & 1) == 0) {
-			unsigned char c = *p;
-			if (c == '<')
-				break;
-			int32_t code = cdligne;
-			if (c != '\n') {
-				signes[c]++;
-				code = LIMD1 - c;
+		Masques m = masques(f);
+		uint64_t items = (m.mots & ~(m.mots << 1)) | ~(m.mots | m.blancs);
+		const unsigned char *suivante = f + FENETRE;
+		for (; items != 0; items &= items - 1) {
+			size_t i = __builtin_ctzll(items);
+			p = f + i;
+			if (d + ENTREEMAX > courant->octets + TAILLELOT) {
+				courant->len = d - courant->octets;
+				passe();
+				d = courant->octets;
 			}
-			memcpy(d, &code, 4);
-			d += 4;
-			p++;
-			continue;
-		}
-		size_t n = suite(m.mots, o);
-		if (o + n == FENETRE && o > 0) {
-			// The word may go on past the window: class from its start.
-			m = masques(p);
-			f = p;
-			n = suite(m.mots, 0);
-		}
-		// A word of RAPIDE bytes or more may be longer than MAXMOT
-		// characters.
-		if (n >= RAPIDE)
-			break;
-		uint64_t h, haut, x, y;	// haut: the bytes of the word, or-ed
-		d[8] = MFORME;
-		memcpy(&x, p, 8);
-		memcpy(&y, p + 8, 8);
-		if (n < 16) {
-			// Most words: two words of text, the second empty below 8
-			// bytes, masked and mixed without a branch on the length,
-			// which goes one way and the other from word to word. The
-			// masked words also write the terminator.
-			x = premiers(x, n < 8 ? n : 8);
-			y = premiers(y, n < 8 ? 0 : n - 8);
-			memcpy(d + 9, &x, 8);
-			memcpy(d + 17, &y, 8);
-			h = melange(h0, x);
-			uint64_t h2 = melange(h, y);
-			h = n > 8 ? h2 : h;
-			haut = x | y;
-		} else {
-			size_t t;
-			h = h0;
-			haut = 0;
-			for (t = 0; t + 8 <= n; t += 8) {
-				memcpy(&x, p + t, 8);
-				memcpy(d + 9 + t, &x, 8);
-				haut |= x;
-				h = melange(h, x);
-			}
-			memcpy(&x, p + t, 8);
-			x = premiers(x, n - t);
-			memcpy(d + 9 + t, &x, 8);
-			haut |= x;
-			if (t < n)
-				h = melange(h, x);
-		}
-		// In a UTF-8 run, a run with bytes above 0x7F may end its word
-		// early, on a sign or a blank, or hold no word at all.
-		size_t w = n;
-		uint32_t hl;
-		if (U && (haut & 0x8080808080808080ull) != 0 && (w = motutf8(p, n)) < n) {
-			if (w == 0) {
-				size_t lc = horsmot8(p, n, &d, signes);
-				if (lc == 0)
+			// A byte that is not a word character is a line break, a
+			// sign or the opening of a key.
+			if ((m.mots >> i & 1) == 0) {
+				unsigned char c = *p;
+				if (c == '<') {
+					fini = true;
 					break;
-				p += lc;
+				}
+				int32_t code = cdligne;
+				if (c != '\n') {
+					signes[c]++;
+					code = LIMD1 - c;
+				}
+				memcpy(d, &code, 4);
+				d += 4;
 				continue;
 			}
-			d[9 + w] = 0;
-			hl = hache(d + 8, w + 2);
-		} else {
-			hl = acheve(h, n + 2);
+			size_t n = suite(m.mots, i);
+			if (i + n == FENETRE && i > 0) {
+				suivante = p;
+				break;
+			}
+			// A word of RAPIDE bytes or more may be longer than
+			// MAXMOT characters.
+			if (n >= RAPIDE) {
+				fini = true;
+				break;
+			}
+			d[8] = MFORME;
+			uint64_t haut;
+			uint64_t h = copiemot(p, n, d, h0, &haut);
+			// In a UTF-8 run, a run with bytes above 0x7F may end its
+			// word early, on a sign or a blank, or hold no word at all.
+			size_t w = n;
+			uint32_t hl;
+			if (U && (haut & 0x8080808080808080ull) != 0 && (w = motutf8(p, n)) < n) {
+				if (w == 0) {
+					size_t lc = horsmot8(p, n, &d, signes);
+					fini = lc == 0;
+					suivante = p + lc;
+					break;
+				}
+				d[9 + w] = 0;
+				hl = hache(d + 8, w + 2);
+				suivante = p + w;
+			} else {
+				hl = acheve(h, n + 2);
+			}
+			size_t l = w + 2;
+			int32_t v = -static_cast<int32_t>(l);
+			memcpy(d, &v, 4);
+			memcpy(d + 4, &hl, 4);
+			d += tailleentree(l);
+			nb++;
+			if (U && w < n)
+				break;
 		}
-		size_t l = w + 2;
-		int32_t v = -static_cast<int32_t>(l);
-		memcpy(d, &v, 4);
-		memcpy(d + 4, &hl, 4);
-		d += tailleentree(l);
-		p += w;
-		nb++;
+		f = suivante;
 	}
 	fp->pos = p - fp->buf;
 	courant->len = d - courant->octets;

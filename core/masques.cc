@@ -10,8 +10,9 @@
 
 Masques (*masques)(const unsigned char *p);
 
-// The classes, for the portable way.
-static unsigned char classes[256];
+// The classes, for the portable way: bit 0 set for a word byte, bit 1 for
+// a blank.
+static unsigned char genres[256];
 
 // The bytes that are not word bytes, for the table shuffles. Byte b, of
 // halves h = b >> 4 and l = b & 15, is one when bas[h / 8][l] and
@@ -28,8 +29,9 @@ masquesport(const unsigned char *p)
 	Masques m = { 0, 0 };
 
 	for (int i = 0; i < 64; i++) {
-		m.mots |= static_cast<uint64_t>(classes[p[i]] == '1') << i;
-		m.blancs |= static_cast<uint64_t>(p[i] <= 0x20 && p[i] != '\n') << i;
+		unsigned g = genres[p[i]];
+		m.mots |= static_cast<uint64_t>(g & 1) << i;
+		m.blancs |= static_cast<uint64_t>(g >> 1) << i;
 	}
 	return m;
 }
@@ -117,7 +119,8 @@ JeuMachine()
 void
 PrepMasques(const unsigned char t[256], Jeu j)
 {
-	memcpy(classes, t, sizeof classes);
+	for (int b = 0; b < 256; b++)
+		genres[b] = (t[b] == '1') | (b <= 0x20 && b != '\n') << 1;
 	memset(bas, 0, sizeof bas);
 	memset(haut, 0, sizeof haut);
 	for (int b = 0; b < 256; b++)
