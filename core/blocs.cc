@@ -178,8 +178,7 @@ copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_
 // The loop goes from item to item by the bits of a mask: each word starts
 // one, and each byte that is neither a word byte nor a blank is one. The
 // blanks between them make items that write nothing. A word that may go on
-// past its window is read from a window that starts with it, and so is
-// what follows the part of a word that a UTF-8 run cuts off.
+// past its window is read from a window that starts with it.
 template <bool U>
 int64_t
 lesmots(int64_t signes[256])
@@ -244,15 +243,20 @@ lesmots(int64_t signes[256])
 			size_t w = n;
 			uint32_t hl;
 			if (U && (haut & 0x8080808080808080ull) != 0 && (w = motutf8(p, n)) < n) {
+				// What follows in the run is an item of its own.
 				if (w == 0) {
 					size_t lc = horsmot8(p, n, &d, signes);
-					fini = lc == 0;
-					suivante = p + lc;
-					break;
+					if (lc == 0) {
+						fini = true;
+						break;
+					}
+					if (lc < n)
+						items |= uint64_t(1) << (i + lc);
+					continue;
 				}
 				d[9 + w] = 0;
 				hl = hache(d + 8, w + 2);
-				suivante = p + w;
+				items |= uint64_t(1) << (i + w);
 			} else {
 				hl = acheve(h, n + 2);
 			}
@@ -262,8 +266,6 @@ lesmots(int64_t signes[256])
 			memcpy(d + 4, &hl, 4);
 			d += tailleentree(l);
 			nb++;
-			if (U && w < n)
-				break;
 		}
 		f = suivante;
 	}
