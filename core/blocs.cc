@@ -139,7 +139,7 @@ static_assert(RAPIDE < FENETRE, "a word read fast ends in the window that starts
 // Copies the word of n bytes at p, 0 < n < RAPIDE, behind the mark at
 // d[8], with its terminator, in whole words of 8 bytes, the last masked,
 // and returns the mix of h with its text; ors its bytes into *haut.
-// Reads the 16 bytes at p, and 8 bytes past the word.
+// Reads the 16 bytes at p and up to 8 bytes past the word.
 static inline uint64_t
 copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_t *haut)
 {
@@ -177,8 +177,10 @@ copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_
 
 // The loop goes from item to item by the bits of a mask: each word starts
 // one, and each byte that is neither a word byte nor a blank is one. The
-// blanks between them make items that write nothing. A word that may go on
-// past its window is read from a window that starts with it.
+// blanks between them make items that write nothing. A window starts
+// where an item may start, so that a word byte at its start starts a
+// word; a word that may go on past its window is read from a window that
+// starts with it.
 template <bool U>
 int64_t
 lesmots(int64_t signes[256])
