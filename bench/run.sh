@@ -14,6 +14,16 @@
 # timed with --utf8; its forms must be those of the Latin-1 run. Then it
 # times a tagged run and the table by chapter of the 200 MB corpus (--table
 # chapitre), each beside the plain run of its corpus.
+#
+# A 1 GB corpus, the 200 MB one five times over, is timed against wc -w
+# RUNS1G times, Latin-1 only; its dictionary must hold the forms of the
+# 200 MB one, each five times as often. Last come two corpora of distinct
+# forms, one per line in a scrambled order, made by awk: five lower-case
+# letters each, the k-th form spelling k in base 26 from "aaaaa", taken in
+# the order of i * 7919 mod FORMS (7919 is prime to both counts). One has
+# 1,000,000 forms (6 MB), the other 4,999,742 (30 MB), as many articles as
+# a run can hold: each is run RUNSFORMS times and must succeed with every
+# form in its dictionary; their wall time and peak memory are printed.
 
 set -euo pipefail
 
@@ -22,6 +32,8 @@ ROOT=$PWD
 OUT=$ROOT/build/bench
 SCRATCH=$OUT/scratch
 RUNS=7
+RUNS1G=3
+RUNSFORMS=3
 DELIMS='.,;:!?()"'"'"
 # The same for the UTF-8 corpora, where the typographic apostrophe U+2019
 # stands for the straight one.
@@ -107,6 +119,40 @@ verifie() {
 	fi
 	echo "$name: $nbf forms, counts of segmauto and awk agree"
 	head -n "$nbf" "$SCRATCH/$name.dic" | iconv -f LATIN1 -t UTF-8 >"$OUT/formes.out"
+	cp "$OUT/dic.out" "$OUT/$name.formes"
+}
+
+# Compares the forms of the dictionary of the 1 GB corpus with those of
+# the 200 MB one it repeats, saved by verifie: each five times as often.
+verifie1g() {
+	local nbf
+	nbf=$(sed -n 2p "$SCRATCH/corpus1g.par" | tr -d '\r' | cut -d' ' -f5)
+	head -n "$nbf" "$SCRATCH/corpus1g.dic" |
+	    sed -E -n 's/^ ([0-9]+) +-?[0-9]+  (.*)\r$/\1\t\2/p' |
+	    sort -t "$(printf '\t')" -k1,1nr -k2,2 >"$OUT/dic.out"
+	if ! awk -F '\t' -v OFS='\t' '{ $1 *= 5; print }' "$OUT/corpus200.formes" |
+	    cmp -s - "$OUT/dic.out"; then
+		echo "MISMATCH on corpus1g: its counts are not five times those of corpus200" >&2
+		exit 1
+	fi
+	echo "corpus1g: the $nbf forms of corpus200, each five times as often"
+}
+
+# formes FORMS OUT: writes FORMS distinct forms, one per line, in the
+# scrambled order the header describes.
+formes() {
+	awk -v n="$1" 'BEGIN {
+		a = "abcdefghijklmnopqrstuvwxyz"
+		for (i = 0; i < n; i++) {
+			k = (i * 7919) % n
+			f = ""
+			for (j = 0; j < 5; j++) {
+				f = substr(a, k % 26 + 1, 1) f
+				k = int(k / 26)
+			}
+			print f
+		}
+	}' >"$2"
 }
 
 # Compares the forms of the dictionary of the UTF-8 corpus NAMEu with
@@ -182,8 +228,46 @@ done
 rm -rf "$SCRATCH"
 table="$(resume plain) $(resume table)"
 
+# The 1 GB corpus, against wc -w.
+echo "== corpus1g: five times corpus200"
+for i in 1 2 3 4 5; do
+	cat "$OUT/corpus200.txt"
+done >"$OUT/corpus1g.txt"
+rm -f "$OUT"/*.times
+for run in $(seq "$RUNS1G"); do
+	echo "== corpus1g: run $run of $RUNS1G"
+	segmauto_run corpus1g
+	wc_run corpus1g
+	if [ "$run" -eq 1 ]; then
+		verifie1g
+	fi
+done
+grand="$(stat -c %s "$OUT/corpus1g.txt") $(resume segmauto) $(resume wc)"
+rm -rf "$SCRATCH" "$OUT/corpus1g.txt" "$OUT/dic.out" "$OUT"/*.formes
+
+# The corpora of distinct forms: NAME FORMS.
+FORMES="formes1m 1000000
+formes5m 4999742"
+rm -f "$OUT/formes.tmp"
+while read -r name nforms; do
+	echo "== $name: $nforms distinct forms"
+	formes "$nforms" "$OUT/$name.txt"
+	rm -f "$OUT"/*.times
+	for run in $(seq "$RUNSFORMS"); do
+		echo "== $name: run $run of $RUNSFORMS"
+		segmauto_run "$name"
+		nbf=$(sed -n 2p "$SCRATCH/$name.par" | tr -d '\r' | cut -d' ' -f5)
+		if [ "$nbf" != "$nforms" ]; then
+			echo "MISMATCH on $name: segmauto has ${nbf:-no} forms, not $nforms" >&2
+			exit 1
+		fi
+	done
+	echo "$name $nforms $(stat -c %s "$OUT/$name.txt") $(resume segmauto)" >>"$OUT/formes.tmp"
+	rm -rf "$SCRATCH" "$OUT/$name.txt"
+done <<<"$FORMES"
+
 # One table per corpus, then the targets.
-awk -v runs="$RUNS" '
+awk -v runs="$RUNS" -v runs1g="$RUNS1G" -v grand="$grand" '
 function ligne(tool, t, m) {
 	printf("%-10s %10.3f %9.2f %9.1f %10.1f\n", tool, t,
 	    wc > 0 ? t / wc : 0, t > 0 ? mb / t : 0, m / 1024)
@@ -198,21 +282,34 @@ function ligne(tool, t, m) {
 	ligne("--utf8", $9, $10)
 	printf "(--utf8: the same text in UTF-8, %.1f MB, %.2f x the Latin-1 run)\n",
 	    $11 / 1e6, $9 / $3
-	okwc = okwc ($3 <= $5 ? "" : " " $1)
-	okawk = okawk ($3 <= $7 / 5 ? "" : " " $1)
+	rwc[$1] = $3 / $5
 	ok8 = ok8 ($9 <= 1.2 * $3 ? "" : " " $1)
-	mem = $4 / 1024
+	if ($1 == "corpus200") {
+		t200 = $3
+		mem = $4 / 1024
+	}
 }
 END {
+	split(grand, g, " ")
+	mb = g[1] / 1e6
+	wc = g[4]
+	printf "\ncorpus1g: corpus200 five times, %.1f MB, median of %d runs\n", mb, runs1g
+	printf "%-10s %10s %9s %9s %10s\n", "tool", "wall (s)", "x wc -w", "MB/s", "peak MiB"
+	ligne("segmauto", g[2], g[3])
+	ligne("wc -w", g[4], g[5])
+	r1g = g[2] / g[4]
 	print "\ntargets:"
-	printf("  segmauto <= wc -w at both sizes:   %s\n",
-	    okwc == "" ? "met" : "NOT met (" substr(okwc, 2) ")")
-	printf("  segmauto <= awk / 5 at both sizes: %s\n",
-	    okawk == "" ? "met" : "NOT met (" substr(okawk, 2) ")")
-	printf("  peak memory < 64 MiB at 200 MB:    %s (%.1f MiB)\n",
+	cible("segmauto <= 0.5 x wc -w at 20 MB:", rwc["corpus20"], 0.5)
+	cible("segmauto <= 0.35 x wc -w at 200 MB:", rwc["corpus200"], 0.35)
+	cible("segmauto <= 0.5 x wc -w at 1 GB:", r1g, 0.5)
+	cible("1 GB run <= 5.5 x the 200 MB run:", g[2] / t200, 5.5)
+	printf("  %-40s %s (%.1f MiB)\n", "peak memory < 64 MiB at 200 MB:",
 	    mem < 64 ? "met" : "NOT met", mem)
-	printf("  --utf8 <= 1.2 x Latin-1 at both sizes: %s\n",
+	printf("  %-40s %s\n", "--utf8 <= 1.2 x Latin-1 at 20 and 200 MB:",
 	    ok8 == "" ? "met" : "NOT met (" substr(ok8, 2) ")")
+}
+function cible(texte, x, max) {
+	printf("  %-40s %s (%.2f)\n", texte, x <= max ? "met" : "NOT met", x)
 }' "$OUT/results.tmp"
 echo "$tagged" | awk '{
 	printf "\ntagged corpus (corpus20 with a group after every word and sign, %.1f MB):\n", $5 / 1e6
@@ -224,4 +321,8 @@ echo "$table" | awk '{
 	    $3, $3 / $1, $1, $4 / 1024
 	printf "  --table chapitre <= 1.3 x the plain run: %s\n", $3 <= 1.3 * $1 ? "met" : "NOT met"
 }'
-rm -f "$OUT/results.tmp" "$OUT"/*.times
+awk -v runs="$RUNSFORMS" '{
+	printf "\n%s: %d distinct forms, %.1f MB, median of %d runs: %.3f s, peak %.1f MiB\n",
+	    $1, $2, $3 / 1e6, runs, $4, $5 / 1024
+}' "$OUT/formes.tmp"
+rm -f "$OUT/results.tmp" "$OUT/formes.tmp" "$OUT"/*.times
