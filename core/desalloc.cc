@@ -24,9 +24,11 @@ DesAlloc()
 }
 
 // The code file has no name (see flbrouillon): closing it removes it.
+// When it has become bn.num (EcriTexNum), it is gone already.
 void
 EffaceTxn()
 {
-	flclose(ftnum);
+	if (ftnum != nullptr)
+		flclose(ftnum);
 	ftnum = nullptr;
 }

@@ -150,6 +150,73 @@ flrelit(Flux *f)
 	f->pos = f->len = 0;
 }
 
+bool
+flnomme(Flux *f, const char *nom)
+{
+	struct stat st;
+
+	bool existe = stat(nom, &st) == 0;
+	if (existe && (!S_ISREG(st.st_mode) || access(nom, W_OK) != 0))
+		return false;
+	if (f->ecrit)
+		flflush(f);
+	// As in flopen: the name is known to flabandon before a signal can
+	// end the run.
+	sigset_t avant;
+	retientarrets(&avant);
+	char *tmp;
+	bool lie = lietmp(f->fd, nom, existe ? &st : nullptr, &tmp);
+	if (lie) {
+		retient(tmp, nom);
+		free(f->nom);
+		if ((f->nom = strdup(nom)) == nullptr)
+			ManqueMemoire();
+		f->tmp = tmp;
+		f->brouillon = false;
+		f->ecrit = true;
+		f->eof = false;
+		f->pos = f->len = 0;
+	}
+	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+	return lie;
+}
+
+size_t
+flpread(Flux *f, void *p, size_t n, int64_t debut)
+{
+	unsigned char *d = static_cast<unsigned char *>(p);
+	size_t lu = 0;
+
+	while (lu < n) {
+		ssize_t r = pread(f->fd, d + lu, n - lu, static_cast<off_t>(debut + lu));
+		if (r < 0 && errno == EINTR)
+			continue;
+		if (r < 0)
+			f->err = errno;
+		if (r <= 0)
+			break;
+		lu += r;
+	}
+	return lu;
+}
+
+void
+flpwrite(Flux *f, const void *p, size_t n, int64_t debut)
+{
+	const unsigned char *s = static_cast<const unsigned char *>(p);
+
+	while (n > 0) {
+		ssize_t w = pwrite(f->fd, s, n, static_cast<off_t>(debut));
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w <= 0)
+			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
+		s += w;
+		n -= w;
+		debut += w;
+	}
+}
+
 // Folds each CR LF pair of b[0..n), in the buffer of f, into LF, in place,
 // and returns the new length. A CR in the last byte is held back in f->cr
 // unless the data has ended, since its LF may open the next block.

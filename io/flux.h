@@ -79,6 +79,28 @@ Flux *flbrouillon(const char *nom);
 // to it from the first. May be called again to read them once more.
 void flrelit(Flux *f);
 
+// Gives the scratch file of f the place of the result nom, where
+// flopen(nom, "wb") would write it: the file gets a temporary name of its
+// own beside nom, which flgarde then flvalide rename over nom with the
+// other results, and f becomes the writing stream of nom, nothing waiting
+// in its buffer, its bytes those the scratch file holds: flpread and
+// flpwrite change them in place. So a result made of the scratch file's
+// bytes is never copied. Returns false, changing nothing, when nom is to
+// be written otherwise: an existing file that is not a regular file, or
+// that may not be written, or a scratch file that cannot be given a name
+// there (another file system, no /proc); flopen then does as it always
+// does, failures included.
+bool flnomme(Flux *f, const char *nom);
+
+// Reads up to n bytes at offset debut of the file of f into p, around the
+// buffer. Returns the number read: fewer than n only at the end of the
+// data or on a read error (then `err` is set).
+size_t flpread(Flux *f, void *p, size_t n, int64_t debut);
+
+// Writes the n bytes at p at offset debut of the file of f, around the
+// buffer, over the bytes there or past them. A failure ends the run.
+void flpwrite(Flux *f, const void *p, size_t n, int64_t debut);
+
 // Refills the buffer of a reading stream. Returns the next byte, or EOF and
 // sets `eof`. Called by flgetc only.
 int flfill(Flux *f);

@@ -105,8 +105,10 @@ lrep(const char *nom)
 	return slash != nullptr ? static_cast<size_t>(slash - nom + 1) : 0;
 }
 
-int
-ouvretmp(const char *nom, const struct stat *old, char **tmp)
+// The name of a temporary file in the directory of nom, the template of
+// mkstemp, in a new buffer.
+static char *
+modeletmp(const char *nom)
 {
 	static const char modele[] = "segmauto-XXXXXX";
 	size_t l = lrep(nom);
@@ -115,6 +117,25 @@ ouvretmp(const char *nom, const struct stat *old, char **tmp)
 		ManqueMemoire();
 	memcpy(t, nom, l);
 	memcpy(t + l, modele, sizeof modele);
+	return t;
+}
+
+// The permission bits of a result that replaces old, or of a new one
+// when old is null.
+static mode_t
+modetmp(const struct stat *old)
+{
+	if (old != nullptr)
+		return old->st_mode & 0777;
+	mode_t masque = umask(0);
+	umask(masque);
+	return 0666 & ~masque;
+}
+
+int
+ouvretmp(const char *nom, const struct stat *old, char **tmp)
+{
+	char *t = modeletmp(nom);
 	int fd = mkstemp(t);
 	if (fd < 0) {
 		int e = errno;
@@ -122,17 +143,42 @@ ouvretmp(const char *nom, const struct stat *old, char **tmp)
 		errno = e;
 		return -1;
 	}
-	mode_t mode;
-	if (old != nullptr) {
-		mode = old->st_mode & 0777;
-	} else {
-		mode_t masque = umask(0);
-		umask(masque);
-		mode = 0666 & ~masque;
-	}
-	fchmod(fd, mode);
+	fchmod(fd, modetmp(old));
 	*tmp = t;
 	return fd;
+}
+
+bool
+lietmp(int fd, const char *nom, const struct stat *old, char **tmp)
+{
+	char lien[32];
+
+	snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+	// A name that mkstemp found free, taken back at once: another
+	// process may take it in between, and then another name is tried.
+	for (int essai = 0; essai < 10; essai++) {
+		char *t = modeletmp(nom);
+		int k = mkstemp(t);
+		if (k < 0) {
+			int e = errno;
+			free(t);
+			errno = e;
+			return false;
+		}
+		close(k);
+		unlink(t);
+		if (linkat(AT_FDCWD, lien, AT_FDCWD, t, AT_SYMLINK_FOLLOW) == 0) {
+			fchmod(fd, modetmp(old));
+			*tmp = t;
+			return true;
+		}
+		int e = errno;
+		free(t);
+		errno = e;
+		if (e != EEXIST)
+			return false;
+	}
+	return false;
 }
 
 int

@@ -34,6 +34,13 @@ size_t lrep(const char *nom);
 // with errno set.
 int ouvretmp(const char *nom, const struct stat *old, char **tmp);
 
+// Gives the file open in fd, made without a name (see flbrouillon), a
+// temporary name of its own in the directory of nom, as ouvretmp would
+// make it, and the same permission bits. Needs /proc and nom on the file
+// system of the file. Returns true and sets *tmp, or false with errno set.
+// The FLARRETS signals are held back by the caller.
+bool lietmp(int fd, const char *nom, const struct stat *old, char **tmp);
+
 // Opens for writing in place the existing file nom that is not a regular
 // file, st being what stat said of it. A block device holds a file system
 // and is never written; nor is anything reached through a symbolic link of

@@ -68,48 +68,77 @@ EcriDicNum(const char *bn)
 	free(nom);
 }
 
-void
-EcriTexNum(const char *bn)
+// The ranks by code, in a table of their own: a fifth the size of the
+// articles, it stays in the cache where the articles would not. Entry der
+// (nbart + 1) serves the special codes, whose value is kept: the loop then
+// picks each result without a branch, since the special codes fall among
+// the others in no pattern a branch could learn.
+static int32_t *rangs;
+static uint32_t der;
+
+// Replaces each article code of k bytes of codes by its rank, in place.
+static void
+traduit(unsigned char *codes, size_t k)
 {
-	flrelit(ftnum);
-	char *nom = NomFic(bn, ".num");
-	ftnum2 = CreeFic(nom, "wb");
-	Trace("\n    Fichier Texte :\t %s : ", nom);
-	// The ranks by code, in a table of their own: a fifth the size of
-	// the articles, it stays in the cache where the articles would not.
-	// Entry nbart + 1 serves the special codes, whose value is kept: the
-	// loop then picks each result without a branch, since the special
-	// codes fall among the others in no pattern a branch could learn.
-	// One zone holds them behind the block of codes at hand, which is as
-	// large as a stream buffer: the codes then go from the file into the
-	// block and back out without a copy through the streams.
-	uint32_t der = static_cast<uint32_t>(nbart + 1);
-	size_t taille = FLBLOC + sizeof(int32_t) * (static_cast<size_t>(der) + 1);
-	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(taille));
-	int32_t *rangs = reinterpret_cast<int32_t *>(bloc + FLBLOC);
-	for (uint32_t c = 0; c < der; c++)
-		rangs[c] = ptrzon2[c].rang;
-	rangs[der] = 0;
-	for (int64_t reste = static_cast<int64_t>(nbitem2) * 4; reste > 0; ) {
-		size_t k = reste < static_cast<int64_t>(FLBLOC) ?
-		    static_cast<size_t>(reste) : FLBLOC;
-		if (flread(ftnum, bloc, k) != k) {
+	for (size_t i = 0; i < k; i += 4) {
+		uint32_t c = static_cast<uint32_t>(DecodeFixed32(codes + i));
+		uint32_t article = -static_cast<uint32_t>(c < der);
+		uint32_t r = static_cast<uint32_t>(rangs[c < der ? c : der]);
+		EncodeFixed32(codes + i, static_cast<int32_t>((r & article) | (c & ~article)));
+	}
+}
+
+// Translates the total bytes of codes of the code file, in place when it
+// has become the temporary file of bn.num (ftnum2 is ftnum), else into
+// ftnum2, a stream buffer at a time. The block is as large as the streams'
+// buffers, so the codes go from the file into it and back out without a
+// copy through them.
+static void
+traduitfic(int64_t total, bool place)
+{
+	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(FLBLOC));
+
+	for (int64_t debut = 0; debut < total; debut += FLBLOC) {
+		size_t k = total - debut < static_cast<int64_t>(FLBLOC) ?
+		    static_cast<size_t>(total - debut) : FLBLOC;
+		size_t lu = place ? flpread(ftnum, bloc, k, debut) : flread(ftnum, bloc, k);
+		if (lu != k) {
 			int e = ftnum->err;
 			Trace("\n\"%s\": ne peut etre lu\n", TXN);
 			Abandon(TXN, e != 0 ? strerror(e) :
 			    "fewer codes than the segmentation wrote");
 		}
-		for (size_t i = 0; i < k; i += 4) {
-			uint32_t c = static_cast<uint32_t>(DecodeFixed32(bloc + i));
-			uint32_t article = -static_cast<uint32_t>(c < der);
-			uint32_t r = static_cast<uint32_t>(rangs[c < der ? c : der]);
-			EncodeFixed32(bloc + i, static_cast<int32_t>((r & article) | (c & ~article)));
-		}
+		traduit(bloc, k);
 		CompteTables(bloc, k);
-		flwrite(ftnum2, bloc, k);
-		reste -= k;
+		if (place)
+			flpwrite(ftnum2, bloc, k, debut);
+		else
+			flwrite(ftnum2, bloc, k);
 	}
-	RendPages(bloc, taille);
+	RendPages(bloc, FLBLOC);
+}
+
+void
+EcriTexNum(const char *bn)
+{
+	flrelit(ftnum);
+	char *nom = NomFic(bn, ".num");
+	// The codes become bn.num where they are, unless bn.num is to be
+	// written otherwise (flnomme).
+	bool place = flnomme(ftnum, nom);
+	ftnum2 = place ? ftnum : CreeFic(nom, "wb");
+	Trace("\n    Fichier Texte :\t %s : ", nom);
+	der = static_cast<uint32_t>(nbart + 1);
+	size_t taille = sizeof(int32_t) * (static_cast<size_t>(der) + 1);
+	rangs = static_cast<int32_t *>(PrendPages(taille));
+	for (uint32_t c = 0; c < der; c++)
+		rangs[c] = ptrzon2[c].rang;
+	rangs[der] = 0;
+	traduitfic(static_cast<int64_t>(nbitem2) * 4, place);
+	if (place)
+		ftnum = nullptr;
+	RendPages(rangs, taille);
+	rangs = nullptr;
 	flgarde(ftnum2);
 	ftnum2 = nullptr;
 	Trace(" %7ld items.", (long)nbitem2);
