@@ -697,6 +697,59 @@ TEST(SturdyNothingLost, LongestNames)
 	    base + ".dic", base + ".num", base + ".par", base + ".txt" }));
 }
 
+// The codes of the pass become .num in place when the results go to the
+// file system of the current directory, where the code file is made, and
+// are copied into .num when they go to another one (a tmpfs at /dev/shm,
+// when it is one); either way .num holds the ranks and no temporary is
+// left. The forms come in a scrambled order, so that every rank differs
+// from its code, and fill several blocks of translation.
+TEST(SturdyNothingLost, NumInPlaceOrCopied)
+{
+	const long n = 600000, step = 7919;	// step is prime to n
+	std::string text, num;
+	text.reserve(6 * n);
+	for (long i = 0; i < n; i++) {
+		text += Form(i * step % n) + "\n";
+		num += Codes({ static_cast<int>(i * step % n), kLine });
+	}
+	TempDir top;
+	struct stat ici, shm;
+	ASSERT_EQ(stat(top.path().c_str(), &ici), 0);
+	char autre[] = "/dev/shm/segm-XXXXXX";
+	bool ailleurs = stat("/dev/shm", &shm) == 0 && shm.st_dev != ici.st_dev &&
+	    mkdtemp(autre) != nullptr;
+	ASSERT_EQ(mkdir((top / "sub").c_str(), 0755), 0);
+	WriteFile(top / "d.txt", kDelims);
+	// The current directory last: its results would be listed in the
+	// others' runs.
+	std::vector<std::string> dirs = { top / "sub" };
+	if (ailleurs)
+		dirs.push_back(autre);
+	dirs.push_back(top.path());
+	for (const std::string &dir : dirs) {
+		SCOPED_TRACE(dir);
+		WriteFile(dir + "/c.txt", text);
+		std::string pn = dir == top.path() ? "c.txt" : dir + "/c.txt";
+		Result r = Execute(kSegmauto, { pn, "d.txt" }, top.path());
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_TRUE(ReadFile(dir + "/c.num") == num);
+		EXPECT_EQ(ReadFile(dir + "/c.dic").size(), 25u * n);
+		std::vector<std::string> after = { "atrace.txt", "c.dic", "c.num", "c.par",
+			"c.txt", "d.txt", "sub" };
+		if (dir != top.path()) {
+			EXPECT_EQ(ListDir(dir), std::vector<std::string>({ "c.dic", "c.num",
+			    "c.par", "c.txt" }));
+			after = { "atrace.txt", "d.txt", "sub" };
+		}
+		EXPECT_EQ(ListDir(top.path()), after);
+	}
+	if (!ailleurs)
+		GTEST_SKIP() << "no other file system at /dev/shm";
+	for (const char *f : { "c.dic", "c.num", "c.par", "c.txt" })
+		unlink((std::string(autre) + "/" + f).c_str());
+	rmdir(autre);
+}
+
 // A file-size limit makes a write fail like a full disk: status 255, one
 // stderr line, no temporary left, the earlier results kept. The limit
 // stops the log, the code file (written by blocks during the pass) or the
