@@ -181,6 +181,25 @@ flnomme(Flux *f, const char *nom)
 	return lie;
 }
 
+// Writes p[0..n) to the file, at offset debut unless it is negative, in
+// order otherwise; a failure ends the run.
+static void
+ecrit(Flux *f, const unsigned char *p, size_t n, int64_t debut)
+{
+	while (n > 0) {
+		ssize_t w = debut < 0 ? write(f->fd, p, n) :
+		    pwrite(f->fd, p, n, static_cast<off_t>(debut));
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w <= 0)
+			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
+		p += w;
+		n -= w;
+		if (debut >= 0)
+			debut += w;
+	}
+}
+
 size_t
 flpread(Flux *f, void *p, size_t n, int64_t debut)
 {
@@ -203,18 +222,7 @@ flpread(Flux *f, void *p, size_t n, int64_t debut)
 void
 flpwrite(Flux *f, const void *p, size_t n, int64_t debut)
 {
-	const unsigned char *s = static_cast<const unsigned char *>(p);
-
-	while (n > 0) {
-		ssize_t w = pwrite(f->fd, s, n, static_cast<off_t>(debut));
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w <= 0)
-			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
-		s += w;
-		n -= w;
-		debut += w;
-	}
+	ecrit(f, static_cast<const unsigned char *>(p), n, debut);
 }
 
 // Folds each CR LF pair of b[0..n), in the buffer of f, into LF, in place,
@@ -336,25 +344,11 @@ flread(Flux *f, void *p, size_t n)
 	return lu;
 }
 
-// Writes p[0..n) to the file; a failure ends the run.
-static void
-ecrit(Flux *f, const unsigned char *p, size_t n)
-{
-	while (n > 0) {
-		ssize_t w = write(f->fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w <= 0)
-			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
-		p += w;
-		n -= w;
-	}
-}
 
 void
 flflush(Flux *f)
 {
-	ecrit(f, f->buf, f->len);
+	ecrit(f, f->buf, f->len, -1);
 	f->len = 0;
 }
 
@@ -367,7 +361,7 @@ flwrite(Flux *f, const void *data, size_t n)
 	// caller's memory.
 	if (!f->texte && n >= f->cap) {
 		flflush(f);
-		ecrit(f, p, n);
+		ecrit(f, p, n, -1);
 		return;
 	}
 	while (n > 0) {

@@ -105,21 +105,6 @@ lrep(const char *nom)
 	return slash != nullptr ? static_cast<size_t>(slash - nom + 1) : 0;
 }
 
-// The name of a temporary file in the directory of nom, the template of
-// mkstemp, in a new buffer.
-static char *
-modeletmp(const char *nom)
-{
-	static const char modele[] = "segmauto-XXXXXX";
-	size_t l = lrep(nom);
-	char *t = static_cast<char *>(malloc(l + sizeof modele));
-	if (t == nullptr)
-		ManqueMemoire();
-	memcpy(t, nom, l);
-	memcpy(t + l, modele, sizeof modele);
-	return t;
-}
-
 // The permission bits of a result that replaces old, or of a new one
 // when old is null.
 static mode_t
@@ -135,7 +120,13 @@ modetmp(const struct stat *old)
 int
 ouvretmp(const char *nom, const struct stat *old, char **tmp)
 {
-	char *t = modeletmp(nom);
+	static const char modele[] = "segmauto-XXXXXX";
+	size_t l = lrep(nom);
+	char *t = static_cast<char *>(malloc(l + sizeof modele));
+	if (t == nullptr)
+		ManqueMemoire();
+	memcpy(t, nom, l);
+	memcpy(t + l, modele, sizeof modele);
 	int fd = mkstemp(t);
 	if (fd < 0) {
 		int e = errno;
@@ -157,14 +148,10 @@ lietmp(int fd, const char *nom, const struct stat *old, char **tmp)
 	// A name that mkstemp found free, taken back at once: another
 	// process may take it in between, and then another name is tried.
 	for (int essai = 0; essai < 10; essai++) {
-		char *t = modeletmp(nom);
-		int k = mkstemp(t);
-		if (k < 0) {
-			int e = errno;
-			free(t);
-			errno = e;
+		char *t;
+		int k = ouvretmp(nom, old, &t);
+		if (k < 0)
 			return false;
-		}
 		close(k);
 		unlink(t);
 		if (linkat(AT_FDCWD, lien, AT_FDCWD, t, AT_SYMLINK_FOLLOW) == 0) {
