@@ -344,7 +344,6 @@ flread(Flux *f, void *p, size_t n)
 	return lu;
 }
 
-
 void
 flflush(Flux *f)
 {

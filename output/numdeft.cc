@@ -15,6 +15,14 @@
 #include "output/fichier.h"
 #include "output/table.h"
 
+// The ranks by code, in a table of their own: a fifth the size of the
+// articles, it stays in the cache where the articles would not. Entry der
+// (nbart + 1) serves the special codes, whose value is kept: the loop then
+// picks each result without a branch, since the special codes fall among
+// the others in no pattern a branch could learn.
+static int32_t *rangs;
+static uint32_t der;
+
 // Writes the entry line of an article, as printf's " %-Gld %Dld  %s\n"
 // would: x left-justified in g columns, y right-justified in d columns,
 // two spaces and the text. The dictionary can have millions of lines, so
@@ -67,14 +75,6 @@ EcriDicNum(const char *bn)
 	fpd = nullptr;
 	free(nom);
 }
-
-// The ranks by code, in a table of their own: a fifth the size of the
-// articles, it stays in the cache where the articles would not. Entry der
-// (nbart + 1) serves the special codes, whose value is kept: the loop then
-// picks each result without a branch, since the special codes fall among
-// the others in no pattern a branch could learn.
-static int32_t *rangs;
-static uint32_t der;
 
 // Replaces each article code of k bytes of codes by its rank, in place.
 static void

@@ -21,7 +21,10 @@
 void EcriDicNum(const char *bn);
 
 // Writes bn.num from "xxxx.txn", open in ftnum, handing its codes to
-// CompteTables (output/table.h) on the way. Requires the ordering done.
+// CompteTables (output/table.h) on the way. Where it can (flnomme, in
+// io/flux.h) the code file itself becomes bn.num, translated in place,
+// and ftnum is then null; otherwise bn.num is written from it. Requires
+// the ordering done.
 void EcriTexNum(const char *bn);
 
 // Writes bn.par; delim is the delimiter string.
