@@ -22,6 +22,10 @@
 static unsigned char octets8[256];
 
 // The byte classes of the block loop.
+// True when every letter from U+00C0 to U+00FF is a word character, which
+// the delimiter line decides. Set by PrepBlocs.
+static bool lettres8;
+
 template <bool U>
 static inline const unsigned char *
 classes()
@@ -36,6 +40,9 @@ PrepBlocs()
 	if (U) {
 		memcpy(octets8, type2, 0x80);
 		memset(octets8 + 0x80, '1', 0x80);
+		lettres8 = true;
+		for (int c = 0xC0; c <= 0xFF; c++)
+			lettres8 &= type2[c] == '1';
 	}
 	PrepMasques(classes<U>(), JeuMachine());
 }
@@ -50,6 +57,44 @@ suite(uint64_t m, size_t o)
 	uint64_t z = ~(m >> o);
 
 	return z == 0 ? 64 : __builtin_ctzll(z);
+}
+
+// Returns the bytes of x, 8 bytes of text, that are equal to b, as their
+// high bit.
+static inline uint64_t
+egaux(uint64_t x, unsigned char b)
+{
+	const uint64_t bas = 0x7F7F7F7F7F7F7F7Full;
+	uint64_t t = x ^ (0x0101010101010101ull * b);
+
+	return ~(((t & bas) + bas) | t | bas);
+}
+
+// True when the bytes above 0x7F of the n bytes at p, n < RAPIDE, are all
+// pairs 0xC3 0x80..0xBF, the letters from U+00C0 to U+00FF, and those are
+// word characters: then the n bytes are one word, without a character to
+// decode. Most words of French and of the other languages of Western
+// Europe that are not ASCII are such words. The bytes past n may be read
+// up to the next multiple of 8.
+static inline bool
+latin8(const unsigned char *p, size_t n)
+{
+	const uint64_t hauts = 0x8080808080808080ull;
+	uint64_t report = 0;	// a lead at the end of the word before
+
+	if (!lettres8)
+		return false;
+	for (size_t i = 0; i < n; i += 8) {
+		uint64_t x;
+		memcpy(&x, p + i, 8);
+		x = premiers(x, n - i < 8 ? n - i : 8);
+		uint64_t tetes = egaux(x, 0xC3);
+		uint64_t suites = x & ~(x << 1) & hauts;
+		if ((x & hauts) != (tetes | suites) || suites != ((tetes << 8) | report))
+			return false;
+		report = tetes >> 56;
+	}
+	return report == 0;
 }
 
 // Returns the length in bytes of the word that starts the n bytes at p,
@@ -244,7 +289,8 @@ lesmots(int64_t signes[256])
 			// word early, on a sign or a blank, or hold no word at all.
 			size_t w = n;
 			uint32_t hl;
-			if (U && (haut & 0x8080808080808080ull) != 0 && (w = motutf8(p, n)) < n) {
+			if (U && (haut & 0x8080808080808080ull) != 0 && !latin8(p, n) &&
+			    (w = motutf8(p, n)) < n) {
 				// What follows in the run is an item of its own.
 				if (w == 0) {
 					size_t lc = horsmot8(p, n, &d, signes);

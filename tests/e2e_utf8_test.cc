@@ -203,9 +203,18 @@ TEST(Utf8, BlockReadingAgreesWithCharacterReading)
 		kEllipsis + kApos + "\xC2\xA0" + kDash + "\n",
 		std::string(40, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 " + kNihon + kNihon + kNihon +
 		    kNihon + kNihon + kNihon + kNihon + kNihon + kNihon + " x\n",
+		// Letters of U+00C0 to U+00FF across the words of 8 bytes
+		// that the block loop reads, and runs where other characters
+		// of several bytes come among them.
+		"abcdefg\xC3\xA9hijklmn\xC3\xA0op \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 "
+		    "caf\xC3\xA9\xC2\xA0noir \xC5\x92uvre\xC3\xA8 b\xC3\xA9" + kApos + "b\xC3\xA9\n",
 	};
 	for (const std::string &text : texts)
 		ExpectRepeatAgrees(text, delims, { "--utf8" });
+	// A sign among the letters of U+00C0 to U+00FF: the multiplication
+	// sign ends words.
+	ExpectRepeatAgrees("a\xC3\x97" "b d\xC3\xA9j\xC3\xA0\xC3\x97\xC3\xA9t\xC3\xA9 x\n",
+	    ".,\xC3\x97\n", { "--utf8" });
 }
 
 // A byte-order mark at the start of the corpus or of the delimiter line is
