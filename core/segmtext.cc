@@ -3,7 +3,6 @@
 #include "core/segmtext.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <pthread.h>
 
@@ -194,24 +193,6 @@ groupe()
 	}
 }
 
-// Starts the reading thread in *t. The signals that stop a run are held
-// back in it for its whole life, so that their handler runs on the main
-// thread, the one that creates and registers the temporary files.
-static void
-lancelecteur(pthread_t *t)
-{
-	sigset_t arret, avant;
-
-	sigemptyset(&arret);
-	for (int sig : FLARRETS)
-		sigaddset(&arret, sig);
-	pthread_sigmask(SIG_BLOCK, &arret, &avant);
-	int e = pthread_create(t, nullptr, lecteur, nullptr);
-	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
-	if (e != 0)
-		Abandon(corpus, strerror(e));
-}
-
 void
 SegmText(const char *pn, const unsigned char *delim)
 {
@@ -243,8 +224,13 @@ SegmText(const char *pn, const unsigned char *delim)
 
 	OuvreLots();
 	mal8 = false;
+	// The reading thread holds back the signals that stop a run, so that
+	// their handler runs here, on the thread that registers the
+	// temporary files.
 	pthread_t t;
-	lancelecteur(&t);
+	int e = flfil(&t, lecteur, nullptr);
+	if (e != 0)
+		Abandon(corpus, strerror(e));
 	consomme();
 	pthread_join(t, nullptr);
 	FermeLots();

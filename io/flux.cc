@@ -182,8 +182,8 @@ flnomme(Flux *f, const char *nom)
 }
 
 // Writes p[0..n) to the file, at offset debut unless it is negative, in
-// order otherwise; a failure ends the run.
-static void
+// order otherwise. Returns 0, or the errno of the failure.
+static int
 ecrit(Flux *f, const unsigned char *p, size_t n, int64_t debut)
 {
 	while (n > 0) {
@@ -192,37 +192,46 @@ ecrit(Flux *f, const unsigned char *p, size_t n, int64_t debut)
 		if (w < 0 && errno == EINTR)
 			continue;
 		if (w <= 0)
-			EchecEcriture(f->nom, w < 0 ? errno : ENOSPC);
+			return w < 0 ? errno : ENOSPC;
 		p += w;
 		n -= w;
 		if (debut >= 0)
 			debut += w;
 	}
+	return 0;
 }
 
-size_t
+// Writes p[0..n) at the end of the file; a failure ends the run.
+static void
+ajoute(Flux *f, const unsigned char *p, size_t n)
+{
+	int e = ecrit(f, p, n, -1);
+	if (e != 0)
+		EchecEcriture(f->nom, e);
+}
+
+int
 flpread(Flux *f, void *p, size_t n, int64_t debut)
 {
 	unsigned char *d = static_cast<unsigned char *>(p);
-	size_t lu = 0;
 
-	while (lu < n) {
-		ssize_t r = pread(f->fd, d + lu, n - lu, static_cast<off_t>(debut + lu));
+	while (n > 0) {
+		ssize_t r = pread(f->fd, d, n, static_cast<off_t>(debut));
 		if (r < 0 && errno == EINTR)
 			continue;
-		if (r < 0)
-			f->err = errno;
 		if (r <= 0)
-			break;
-		lu += r;
+			return r < 0 ? errno : -1;
+		d += r;
+		n -= r;
+		debut += r;
 	}
-	return lu;
+	return 0;
 }
 
-void
+int
 flpwrite(Flux *f, const void *p, size_t n, int64_t debut)
 {
-	ecrit(f, static_cast<const unsigned char *>(p), n, debut);
+	return ecrit(f, static_cast<const unsigned char *>(p), n, debut);
 }
 
 // Folds each CR LF pair of b[0..n), in the buffer of f, into LF, in place,
@@ -347,7 +356,7 @@ flread(Flux *f, void *p, size_t n)
 void
 flflush(Flux *f)
 {
-	ecrit(f, f->buf, f->len, -1);
+	ajoute(f, f->buf, f->len);
 	f->len = 0;
 }
 
@@ -360,7 +369,7 @@ flwrite(Flux *f, const void *data, size_t n)
 	// caller's memory.
 	if (!f->texte && n >= f->cap) {
 		flflush(f);
-		ecrit(f, p, n, -1);
+		ajoute(f, p, n);
 		return;
 	}
 	while (n > 0) {
@@ -455,4 +464,15 @@ flgarde(Flux *f)
 	if (f->tmp != nullptr)
 		fermetmp(f->tmp);
 	libere(f);
+}
+
+int
+flfil(pthread_t *t, void *(*fonction)(void *), void *arg)
+{
+	sigset_t avant;
+
+	retientarrets(&avant);
+	int e = pthread_create(t, nullptr, fonction, arg);
+	pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+	return e;
 }

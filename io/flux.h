@@ -45,6 +45,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <pthread.h>
+
 
 struct Flux {
 	int fd;
@@ -92,14 +94,17 @@ void flrelit(Flux *f);
 // does, failures included.
 bool flnomme(Flux *f, const char *nom);
 
-// Reads up to n bytes at offset debut of the file of f into p, around the
-// buffer. Returns the number read: fewer than n only at the end of the
-// data or on a read error (then `err` is set).
-size_t flpread(Flux *f, void *p, size_t n, int64_t debut);
+// Reads n bytes at offset debut of the file of f into p, around the
+// buffer. Returns 0, or the errno of a failed read, or -1 when the data
+// ends first. Reads nothing of f but its descriptor and changes nothing
+// of it, so threads may share the stream, each with bytes of its own.
+int flpread(Flux *f, void *p, size_t n, int64_t debut);
 
 // Writes the n bytes at p at offset debut of the file of f, around the
-// buffer, over the bytes there or past them. A failure ends the run.
-void flpwrite(Flux *f, const void *p, size_t n, int64_t debut);
+// buffer, over the bytes there or past them. Returns 0, or the errno of
+// the failure, which the caller reports (EchecEcriture, io/trace.h); as
+// flpread, it may run on any thread.
+int flpwrite(Flux *f, const void *p, size_t n, int64_t debut);
 
 // Refills the buffer of a reading stream. Returns the next byte, or EOF and
 // sets `eof`. Called by flgetc only.
@@ -176,6 +181,11 @@ void flvalide();
 // whole life, so that the handler never runs while a file is half
 // registered.
 constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
+
+// Starts fonction(arg) on a new thread, in *t, with the FLARRETS signals
+// held back in it for its whole life. Returns 0, or the error number of
+// pthread_create.
+int flfil(pthread_t *t, void *(*fonction)(void *), void *arg);
 
 // Removes the temporary files of every stream still open for writing
 // and of every stream closed by flgarde and not yet renamed. Called on

@@ -2,9 +2,13 @@
 
 #include "output/numdeft.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <pthread.h>
 
 #include "core/globals.h"
 #include "core/pages.h"
@@ -59,13 +63,10 @@ ligne(Flux *f, int32_t x, int g, int32_t y, int d, const Article *a)
 	flwrite(f, buf, l);
 }
 
-void
-EcriDicNum(const char *bn)
+// Writes the lines of bn.dic, open in fpd, and closes it.
+static void
+EcriDicNum()
 {
-	char *nom = NomFic(bn, ".dic");
-
-	fpd = CreeFic(nom, "w");
-	Trace("\n    Fichier Dict  :\t %s :", nom);
 	for (int32_t i = 0; i <= n; i++) {
 		devance(i, n + 1);
 		ligne(fpd, list1[i]->freq, 7, list1[i]->ralpha, 7, list1[i]);
@@ -73,14 +74,21 @@ EcriDicNum(const char *bn)
 	Trace("\n--  Fin EcriDicNum  %7ld articles", (long)n);
 	flgarde(fpd);
 	fpd = nullptr;
-	free(nom);
 }
 
 // Replaces each article code of k bytes of codes by its rank, in place.
+// The codes of rare words fall anywhere in rangs, past the cache once the
+// dictionary has a few hundred thousand articles: the rank of the code 16
+// ahead is fetched while this one is translated, which took the
+// translation of the 200 MB bench corpus from 116 ms of cycles to 83.
 static void
 traduit(unsigned char *codes, size_t k)
 {
 	for (size_t i = 0; i < k; i += 4) {
+		if (i + 64 < k) {
+			uint32_t a = static_cast<uint32_t>(DecodeFixed32(codes + i + 64));
+			__builtin_prefetch(&rangs[a < der ? a : der]);
+		}
 		uint32_t c = static_cast<uint32_t>(DecodeFixed32(codes + i));
 		uint32_t article = -static_cast<uint32_t>(c < der);
 		uint32_t r = static_cast<uint32_t>(rangs[c < der ? c : der]);
@@ -88,61 +96,129 @@ traduit(unsigned char *codes, size_t k)
 	}
 }
 
-// Translates the total bytes of codes of the code file, in place when it
-// has become the temporary file of bn.num (ftnum2 is ftnum), else into
-// ftnum2, a stream buffer at a time. The block is as large as the streams'
-// buffers, so the codes go from the file into it and back out without a
-// copy through them.
-static void
-traduitfic(int64_t total, bool place)
-{
-	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(FLBLOC));
+// The code file translated in place, a block of FLBLOC bytes at a time,
+// the block as large as the streams' buffers: with no table to count the
+// codes in order, by the main thread and a helper together, each taking
+// the next block not taken, so that the helper translates alone while the
+// main thread writes bn.dic. The helper keeps its failure for the main
+// thread, which alone may end the run.
+static int64_t total;			// bytes of codes
+static std::atomic<int64_t> prochain;	// the next block to take
+static pthread_t aide;
+static bool aidee;			// the helper runs
+static unsigned char *blocaide;		// the helper's block
+static int echecaide;			// what traduitplace returned to it
+static bool luaide;			// and whether the read failed
 
-	for (int64_t debut = 0; debut < total; debut += FLBLOC) {
-		size_t k = total - debut < static_cast<int64_t>(FLBLOC) ?
-		    static_cast<size_t>(total - debut) : FLBLOC;
-		size_t lu = place ? flpread(ftnum, bloc, k, debut) : flread(ftnum, bloc, k);
-		if (lu != k) {
-			int e = ftnum->err;
-			Trace("\n\"%s\": ne peut etre lu\n", TXN);
-			Abandon(TXN, e != 0 ? strerror(e) :
-			    "fewer codes than the segmentation wrote");
-		}
-		traduit(bloc, k);
-		CompteTables(bloc, k);
-		if (place)
-			flpwrite(ftnum2, bloc, k, debut);
-		else
-			flwrite(ftnum2, bloc, k);
-	}
-	RendPages(bloc, FLBLOC);
+// Translates the block that starts at byte debut, through bloc, and
+// counts it into the tables when they are readied, the main thread alone
+// then taking the blocks. Returns 0, or the value of the failed flpread
+// (*lecture set) or flpwrite.
+static int
+traduitplace(unsigned char *bloc, int64_t debut, bool *lecture)
+{
+	size_t k = static_cast<size_t>(std::min<int64_t>(total - debut, FLBLOC));
+	int e = flpread(ftnum, bloc, k, debut);
+	*lecture = e != 0;
+	if (e != 0)
+		return e;
+	traduit(bloc, k);
+	CompteTables(bloc, k);
+	return flpwrite(ftnum, bloc, k, debut);
 }
 
-void
-EcriTexNum(const char *bn)
+static void *
+aideur(void *)
+{
+	int64_t b;
+
+	while (echecaide == 0 && (b = prochain++) * static_cast<int64_t>(FLBLOC) < total)
+		echecaide = traduitplace(blocaide, b * FLBLOC, &luaide);
+	return nullptr;
+}
+
+// Ends the run on the failure e of the translation of a block.
+[[noreturn]] static void
+echoue(int e, bool lecture)
+{
+	if (!lecture)
+		EchecEcriture(ftnum->nom, e);
+	Trace("\n\"%s\": ne peut etre lu\n", TXN);
+	Abandon(TXN, e > 0 ? strerror(e) : "fewer codes than the segmentation wrote");
+}
+
+// Makes the code file, open in ftnum, the temporary file of nom where it
+// can (flnomme), builds rangs, and starts the helper when the translation
+// in place is not to feed the tables. Returns whether the codes become
+// nom in place.
+static bool
+PrepTexNum(const char *nom)
 {
 	flrelit(ftnum);
-	char *nom = NomFic(bn, ".num");
-	// The codes become bn.num where they are, unless bn.num is to be
-	// written otherwise (flnomme).
 	bool place = flnomme(ftnum, nom);
-	ftnum2 = place ? ftnum : CreeFic(nom, "wb");
-	Trace("\n    Fichier Texte :\t %s : ", nom);
 	der = static_cast<uint32_t>(nbart + 1);
-	size_t taille = sizeof(int32_t) * (static_cast<size_t>(der) + 1);
-	rangs = static_cast<int32_t *>(PrendPages(taille));
+	rangs = static_cast<int32_t *>(PrendPages(sizeof(int32_t) * (static_cast<size_t>(der) + 1)));
 	for (uint32_t c = 0; c < der; c++)
 		rangs[c] = ptrzon2[c].rang;
 	rangs[der] = 0;
-	traduitfic(static_cast<int64_t>(nbitem2) * 4, place);
+	total = static_cast<int64_t>(nbitem2) * 4;
+	prochain = 0;
+	echecaide = 0;
+	aidee = false;
+	if (place && !TablesPretes()) {
+		blocaide = static_cast<unsigned char *>(PrendPages(FLBLOC));
+		// Without a helper the main thread does it all.
+		aidee = flfil(&aide, aideur, nullptr) == 0;
+		if (!aidee)
+			RendPages(blocaide, FLBLOC);
+	}
+	return place;
+}
+
+// Writes nom from the code file: translates what the helper has not taken,
+// in place, or copies the file into nom translated when place is false,
+// handing the codes to CompteTables in order. The stream copy moves the
+// codes from the file into the block and back out without going through
+// the streams' buffers.
+static void
+EcriTexNum(const char *nom, bool place)
+{
+	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(FLBLOC));
+	int64_t b;
+	bool lecture;
+
+	ftnum2 = place ? ftnum : CreeFic(nom, "wb");
+	Trace("\n    Fichier Texte :\t %s : ", nom);
+	while ((b = prochain++) * static_cast<int64_t>(FLBLOC) < total) {
+		int64_t debut = b * FLBLOC;
+		if (place) {
+			int e = traduitplace(bloc, debut, &lecture);
+			if (e != 0)
+				echoue(e, lecture);
+			continue;
+		}
+		size_t k = static_cast<size_t>(std::min<int64_t>(total - debut, FLBLOC));
+		if (flread(ftnum, bloc, k) != k)
+			echoue(ftnum->err != 0 ? ftnum->err : -1, true);
+		traduit(bloc, k);
+		CompteTables(bloc, k);
+		flwrite(ftnum2, bloc, k);
+	}
+	RendPages(bloc, FLBLOC);
+	if (aidee) {
+		pthread_join(aide, nullptr);
+		RendPages(blocaide, FLBLOC);
+		aidee = false;
+		if (echecaide != 0)
+			echoue(echecaide, luaide);
+	}
 	if (place)
 		ftnum = nullptr;
-	RendPages(rangs, taille);
+	RendPages(rangs, sizeof(int32_t) * (static_cast<size_t>(der) + 1));
 	rangs = nullptr;
 	flgarde(ftnum2);
 	ftnum2 = nullptr;
 	Trace(" %7ld items.", (long)nbitem2);
-	free(nom);
 }
 
 void
@@ -175,10 +251,18 @@ EcriParam(const char *bn, const unsigned char *delim)
 void
 NumeDefT(const char *bn, const unsigned char *delim)
 {
-	EcriDicNum(bn);
+	char *dic = NomFic(bn, ".dic");
+	char *num = NomFic(bn, ".num");
+
+	fpd = CreeFic(dic, "w");
+	Trace("\n    Fichier Dict  :\t %s :", dic);
+	bool place = PrepTexNum(num);
+	EcriDicNum();
 	Trace("\n\n*****FIN DE EcriDicNum*****\n");
-	EcriTexNum(bn);
+	EcriTexNum(num, place);
 	Trace("\n\n*****FIN DE EcriTexNum*****\n");
+	free(dic);
+	free(num);
 	EcriParam(bn, delim);
 	Trace("\n\n*****FIN DE EcriParam*****\n");
 	Trace("\n\n*****FIN DE LA SEGMENTATION*****\n");

@@ -17,20 +17,16 @@
 #ifndef SEGM_OUTPUT_NUMDEFT_H
 #define SEGM_OUTPUT_NUMDEFT_H
 
-// Writes bn.dic. Requires the ordering done.
-void EcriDicNum(const char *bn);
-
-// Writes bn.num from "xxxx.txn", open in ftnum, handing its codes to
-// CompteTables (output/table.h) on the way. Where it can (flnomme, in
-// io/flux.h) the code file itself becomes bn.num, translated in place,
-// and ftnum is then null; otherwise bn.num is written from it. Requires
-// the ordering done.
-void EcriTexNum(const char *bn);
-
 // Writes bn.par; delim is the delimiter string.
 void EcriParam(const char *bn, const unsigned char *delim);
 
-// Writes the three result files above, with their trace lines.
+// Writes the three result files above, with their trace lines: bn.dic
+// (EcriDicNum), bn.num (EcriTexNum) from "xxxx.txn", open in ftnum,
+// handing its codes to CompteTables (output/table.h) in order, and bn.par.
+// Where it can (flnomme, in io/flux.h) the code file itself becomes bn.num,
+// translated in place, and ftnum is then null; with no table to count, a
+// second thread translates it while bn.dic is written. Requires the
+// ordering done.
 void NumeDefT(const char *bn, const unsigned char *delim);
 
 // Writes bn.alp. Requires the ordering done and the store not released.

@@ -375,6 +375,12 @@ compte(Table &t, const unsigned char *codes, size_t k)
 	}
 }
 
+bool
+TablesPretes()
+{
+	return !tables.empty();
+}
+
 void
 CompteTables(const unsigned char *codes, size_t k)
 {

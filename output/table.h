@@ -19,8 +19,8 @@
 //
 // The rows and their texts are written as output/tsv.h says.
 //
-// The tables are counted from the codes of bn.num as EcriTexNum writes
-// them, in memory that grows with the number of distinct (part, form)
+// The tables are counted from the codes of bn.num, in corpus order, as
+// they are written, in memory that grows with the number of distinct (part, form)
 // pairs, not with the length of the corpus.
 
 #ifndef SEGM_OUTPUT_TABLE_H
@@ -38,6 +38,9 @@
 // no key has gets a table of the one empty-named part and a line on
 // standard error. Requires the ordering done.
 void PrepTables(const char *bn, const std::vector<std::string> &types);
+
+// Returns whether a table is readied.
+bool TablesPretes();
 
 // Counts k bytes of codes, 4 bytes each with ranks as in bn.num, into
 // every table readied; the codes of a run come in corpus order, one block
