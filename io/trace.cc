@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "io/flux.h"
 #include "io/progres.h"
@@ -71,13 +72,25 @@ TraceNeuve(const char *fmt, ...)
 	va_end(ap);
 }
 
+// Ends the process with status -1 at once, without the destructors of
+// static objects: another thread of the run (the reader of the pass, the
+// helper that translates bn.num, the formatter of the tables) may still
+// be using what they would free, or waiting on what they would destroy,
+// which would then wait for it for ever.
+[[noreturn]] static void
+termine()
+{
+	fflush(stdout);
+	_exit(-1);
+}
+
 void
 Abandon(const char *nom, const char *raison)
 {
 	flabandon();
 	ProgFin();
 	fprintf(stderr, "segmauto: %s: %s\n", nom, raison);
-	exit(-1);
+	termine();
 }
 
 void
@@ -94,5 +107,5 @@ ManqueMemoire()
 	flabandon();
 	ProgFin();
 	fprintf(stderr, "segmauto: %s\n", strerror(ENOMEM));
-	exit(-1);
+	termine();
 }

@@ -11,7 +11,9 @@
 //
 // A failure ends the process with status -1, after one line on standard
 // error, "segmauto: FILE: REASON", and after removing the temporary file of
-// any result still being written and the progress line (io/progres.h).
+// any result still being written and the progress line (io/progres.h). It
+// ends at once, from whichever thread: no destructor of a static object
+// runs.
 
 #ifndef SEGM_IO_TRACE_H
 #define SEGM_IO_TRACE_H
