@@ -12,19 +12,32 @@
 // table keeps the occurrences still to come. Parts are written in the
 // order of their first key as soon as they and every part before them are
 // complete: when each key content names one part (chapters numbered in
-// turn), each segment's rows go straight from the array to the file. A
+// turn), each segment's rows go straight out to be written. A
 // part that must wait keeps its counts as (rank, count) pairs; when it is
 // met again its new pairs come behind the old ones, and they are sorted and
 // merged whenever they have doubled since the last time, so that its
 // memory stays within twice its distinct forms.
+//
+// The rows are formatted on a thread of their own while the main thread
+// counts: at 200 MB by chapter, formatting 15 million rows costs more
+// than counting the codes. The main thread hands over each part as it is
+// written, as its (rank, count) pairs, and the formatter hands back each
+// full block of rows, which the main thread writes: every write, and so
+// every failure, stays on the main thread. The pairs waiting are bounded,
+// the main thread waiting for the formatter beyond that.
 
 #include "output/table.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+
+#include <pthread.h>
 
 #include "core/globals.h"
 #include "io/coding.h"
@@ -83,6 +96,39 @@ static std::vector<Table> tables;
 // as the rows of the tables repeat them.
 static std::string textes;
 static std::vector<uint32_t> debuts;
+
+// A part's rows, for the formatter.
+struct Envoi {
+	Table *t;
+	int32_t nom;			// as in Partie
+	std::vector<Paire> paires;	// by rank
+};
+
+// A block of rows formatted, for the main thread to write.
+struct Bloc {
+	Sortie *s;
+	std::vector<char> lignes;
+	size_t nl;
+};
+
+// At most this many pairs wait for the formatter: 8 MiB.
+static const size_t MAXATTENTE = size_t(1) << 20;
+// Blocks of rows beyond those of the files being formatted: the formatter
+// waits for one when the main thread has yet to write them all.
+static const int NBLIBRES = 4;
+
+// Shared by the two threads, under verrou; each waits on signale for the
+// other.
+static std::mutex verrou;
+static std::condition_variable signale;
+static std::deque<Envoi> envois;
+static size_t attente;			// pairs in envois
+static std::deque<Bloc> blocs;
+static std::vector<std::vector<char>> libres;
+static bool tout;			// every part handed over
+static bool formate;			// the formatter is done
+static pthread_t formateur;
+static bool lance;			// the formatter runs
 
 // Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
 // with at least one character from U+0080 to U+00FF and none above.
@@ -177,23 +223,6 @@ prepare(Table &t, const char *bn)
 		ouvretsv(t.sorties[k], bn, "." + t.type + sections[k].ext, sections[k].entete);
 }
 
-void
-PrepTables(const char *bn, const std::vector<std::string> &types)
-{
-	tables.clear();
-	for (const std::string &type : types) {
-		if (std::any_of(tables.begin(), tables.end(),
-		    [&](const Table &t) { return t.type == type; }))
-			continue;
-		tables.emplace_back();
-		tables.back().type = type;
-	}
-	if (!tables.empty())
-		preptextes();
-	for (Table &t : tables)
-		prepare(t, bn);
-}
-
 // Lists in t.vus, in ascending order, the ranks counted in the current
 // segment, reading the bitmaps and clearing them; drops the spare rank.
 // Each word of the summary covers 4096 ranks: a segment costs a few
@@ -219,13 +248,31 @@ releve(Table &t)
 	t.nvus = k;
 }
 
-// Writes the row of rank r, counted nb times, of the part whose "name\t"
+// As placetsv, on the formatter: returns where the next row of s goes,
+// handing its rows to the main thread once they fill a block.
+static char *
+place(Sortie &s)
+{
+	if (s.nl >= FLBLOC) {
+		std::unique_lock<std::mutex> l(verrou);
+		blocs.push_back(Bloc{ &s, std::move(s.lignes), s.nl });
+		signale.notify_all();
+		signale.wait(l, [] { return !libres.empty(); });
+		s.lignes = std::move(libres.back());
+		libres.pop_back();
+		s.nl = 0;
+	}
+	s.nlig++;
+	return s.lignes.data() + s.nl;
+}
+
+// Formats the row of rank r, counted nb times, of the part whose "name\t"
 // is in t.nomp.
 static void
 ecrirang(Table &t, int32_t r, int32_t nb)
 {
 	Sortie &s = t.sorties[r < nbf ? 0 : r < debcatg ? 1 : 2];
-	char *d = placetsv(s);
+	char *d = place(s);
 	size_t lt = debuts[r + 1] - debuts[r];
 	copie(d, t.nomp, t.lnomp);
 	copie(d + t.lnomp, textes.data() + debuts[r], lt);
@@ -235,12 +282,81 @@ ecrirang(Table &t, int32_t r, int32_t nb)
 	s.nl += l;
 }
 
-// Readies t.nomp for the rows of part p.
+// Formats the rows of e, on the formatter.
 static void
-nomme(Table &t, const Partie &p)
+formate1(Envoi &e)
 {
-	t.lnomp = p.nom < 0 ? 0 : ecritexte(t.nomp, list1[p.nom]->chaine);
+	Table &t = *e.t;
+	const Paire *v = e.paires.data();
+	size_t k = e.paires.size();
+
+	t.lnomp = e.nom < 0 ? 0 : ecritexte(t.nomp, list1[e.nom]->chaine);
 	t.nomp[t.lnomp++] = '\t';
+	for (size_t i = 0; i < k; i++) {
+		// The ranks of a part are spread over the whole dictionary:
+		// fetch the row texts of those to come ahead of need, their
+		// offsets further ahead.
+		if (i + 32 < k)
+			__builtin_prefetch(&debuts[v[i + 32].rang]);
+		if (i + 16 < k)
+			__builtin_prefetch(textes.data() + debuts[v[i + 16].rang]);
+		ecrirang(t, v[i].rang, v[i].nb);
+	}
+}
+
+// The formatter: formats the parts handed over, in turn, until the last.
+static void *
+formateur1(void *)
+{
+	std::unique_lock<std::mutex> l(verrou);
+	for (;;) {
+		signale.wait(l, [] { return !envois.empty() || tout; });
+		if (envois.empty())
+			break;
+		Envoi e = std::move(envois.front());
+		envois.pop_front();
+		attente -= e.paires.size();
+		signale.notify_all();
+		l.unlock();
+		formate1(e);
+		l.lock();
+	}
+	formate = true;
+	signale.notify_all();
+	return nullptr;
+}
+
+// Writes the blocks of rows the formatter has handed back, and gives it
+// their memory again. Called with verrou held in l; lets it go to write.
+static void
+ecriblocs(std::unique_lock<std::mutex> &l)
+{
+	while (!blocs.empty()) {
+		Bloc b = std::move(blocs.front());
+		blocs.pop_front();
+		l.unlock();
+		flwrite(b.s->f, b.lignes.data(), b.nl);
+		l.lock();
+		libres.push_back(std::move(b.lignes));
+		signale.notify_all();
+	}
+}
+
+// Hands the pairs of the part named nom over to the formatter, once fewer
+// than MAXATTENTE pairs wait, writing the blocks of rows meanwhile.
+static void
+envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
+{
+	std::unique_lock<std::mutex> l(verrou);
+	for (;;) {
+		ecriblocs(l);
+		if (attente < MAXATTENTE)
+			break;
+		signale.wait(l, [] { return attente < MAXATTENTE || !blocs.empty(); });
+	}
+	attente += paires.size();
+	envois.push_back(Envoi{ &t, nom, std::move(paires) });
+	signale.notify_all();
 }
 
 // Sorts the pairs of p by rank and merges those of the same rank.
@@ -272,51 +388,40 @@ finie(const Table &t, const Partie &q, bool fin)
 }
 
 // Ends the current segment of t, the last one when fin: its counts go
-// straight to the file when its part is complete and the next to write,
-// else to its part. Then writes the parts that have become ready. The key
-// that ends the segment is not yet among those gone.
+// straight to the formatter when its part is complete and the next to
+// write, else to its part. Then hands over the parts that have become
+// ready. The key that ends the segment is not yet among those gone.
 static void
 clot(Table &t, bool fin)
 {
 	Partie &p = t.parties[t.cour];
 
 	releve(t);
-	if (finie(t, p, fin) && static_cast<size_t>(t.cour) == t.ecrites && p.paires.empty()) {
-		nomme(t, p);
-		const int32_t *v = t.vus.data();
-		size_t k = t.nvus;
-		for (size_t i = 0; i < k; i++) {
-			// The ranks of a segment are spread over the whole
-			// dictionary: fetch the row texts of those to come
-			// ahead of need, their offsets further ahead.
-			if (i + 32 < k)
-				__builtin_prefetch(&debuts[v[i + 32]]);
-			if (i + 16 < k)
-				__builtin_prefetch(textes.data() + debuts[v[i + 16]]);
-			ecrirang(t, v[i], t.nb[v[i]]);
-			t.nb[v[i]] = 0;
-		}
-		t.ecrites++;
-	} else {
-		bool vide = p.paires.empty();
-		for (size_t i = 0; i < t.nvus; i++) {
-			int32_t r = t.vus[i];
-			p.paires.push_back(Paire{ r, t.nb[r] });
-			t.nb[r] = 0;
-		}
-		if (vide)
-			p.net = p.paires.size();
-		else if (p.paires.size() > 2 * p.net)
-			compacte(p);
+	bool direct = finie(t, p, fin) && static_cast<size_t>(t.cour) == t.ecrites &&
+	    p.paires.empty();
+	std::vector<Paire> paires;
+	std::vector<Paire> &v = direct ? paires : p.paires;
+	bool vide = p.paires.empty();
+	v.reserve(v.size() + t.nvus);
+	for (size_t i = 0; i < t.nvus; i++) {
+		int32_t r = t.vus[i];
+		v.push_back(Paire{ r, t.nb[r] });
+		t.nb[r] = 0;
 	}
 	t.nvus = 0;
+	if (direct) {
+		envoie(t, p.nom, std::move(paires));
+		t.ecrites++;
+	} else if (vide) {
+		p.net = p.paires.size();
+	} else if (p.paires.size() > 2 * p.net) {
+		compacte(p);
+	}
 	for (; t.ecrites < t.parties.size() && finie(t, t.parties[t.ecrites], fin); t.ecrites++) {
 		Partie &q = t.parties[t.ecrites];
 		if (q.paires.size() != q.net)
 			compacte(q);
-		nomme(t, q);
-		for (const Paire &c : q.paires)
-			ecrirang(t, c.rang, c.nb);
+		envoie(t, q.nom, std::move(q.paires));
 		std::vector<Paire>().swap(q.paires);
 	}
 }
@@ -382,6 +487,33 @@ compte(Table &t, const unsigned char *codes, size_t k)
 	}
 }
 
+void
+PrepTables(const char *bn, const std::vector<std::string> &types)
+{
+	tables.clear();
+	for (const std::string &type : types) {
+		if (std::any_of(tables.begin(), tables.end(),
+		    [&](const Table &t) { return t.type == type; }))
+			continue;
+		tables.emplace_back();
+		tables.back().type = type;
+	}
+	if (tables.empty())
+		return;
+	preptextes();
+	for (Table &t : tables)
+		prepare(t, bn);
+	envois.clear();
+	attente = 0;
+	blocs.clear();
+	libres.assign(NBLIBRES, std::vector<char>(FLBLOC + LIGNEMAX));
+	tout = formate = false;
+	int e = flfil(&formateur, formateur1, nullptr);
+	if (e != 0)
+		Abandon(tables[0].sorties[0].nom, strerror(e));
+	lance = true;
+}
+
 bool
 TablesPretes()
 {
@@ -398,12 +530,28 @@ CompteTables(const unsigned char *codes, size_t k)
 void
 EcriTables()
 {
-	for (Table &t : tables) {
+	if (!lance)
+		return;
+	for (Table &t : tables)
 		clot(t, true);
+	{
+		std::unique_lock<std::mutex> l(verrou);
+		tout = true;
+		signale.notify_all();
+		for (;;) {
+			ecriblocs(l);
+			if (formate)
+				break;
+			signale.wait(l, [] { return formate || !blocs.empty(); });
+		}
+	}
+	pthread_join(formateur, nullptr);
+	lance = false;
+	for (Table &t : tables)
 		for (Sortie &s : t.sorties)
 			if (s.f != nullptr)
 				fermetsv(s);
-	}
+	std::vector<std::vector<char>>().swap(libres);
 	tables.clear();
 	std::string().swap(textes);
 	std::vector<uint32_t>().swap(debuts);

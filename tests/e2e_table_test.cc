@@ -3,8 +3,11 @@
 // fixture of e2e_run_test.cc checks besides that the tables add up to the
 // dictionary and that NAME.dic.tsv gives the dictionary back.
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -88,6 +91,121 @@ TEST(Table, PartsWaitForThoseBefore)
 	EXPECT_EQ(ReadFile(d / "c.p.tsv"), kHeader +
 	    Row("b", 0, "x", 1) + Row("b", 1, "y", 1) + Row("b", 2, "z", 1) +
 	    Row("a", 0, "x", 1) + Row("a", 1, "y", 1) + Row("c", 0, "x", 1));
+}
+
+// A corpus of many parts, as Big lays it out: the token sequence, with the
+// keys as "<t=c>", and the corpus text.
+struct Tokens {
+	std::vector<std::string> toks;
+	std::string text;
+};
+
+// 3000 parts of 500 words drawn from 4000 forms: each <q=qK> opens a part
+// that never comes back, and each <p=K> one whose rows wait for part 0,
+// which comes back at the very end. About 1.4 million rows each, many
+// blocks of rows, and for p all of them handed to the writing at once.
+Tokens
+Big()
+{
+	Tokens b;
+	uint32_t x = 12345;
+	auto mot = [&](int n) {
+		for (int i = 0; i < n; i++) {
+			x = x * 1103515245 + 12345;
+			uint32_t k = (x >> 8) % 4000;
+			std::string f = "w";
+			for (int j = 0; j < 3; j++, k /= 26)
+				f += static_cast<char>('a' + k % 26);
+			b.toks.push_back(f);
+			b.text += f + (i % 12 == 11 ? "\n" : " ");
+		}
+	};
+	auto cle = [&](const std::string &k) {
+		b.toks.push_back(k);
+		b.text += k + " ";
+	};
+	cle("<p=0>");
+	mot(100);
+	for (int part = 1; part <= 3000; part++) {
+		cle("<q=q" + std::to_string(part) + ">");
+		cle("<p=" + std::to_string(part) + ">");
+		mot(500);
+	}
+	cle("<p=0>");
+	mot(100);
+	b.text += "\n";
+	return b;
+}
+
+// The table of type t of the tokens, the forms ranked as in dic.
+std::string
+Expected(const Tokens &b, const std::string &t, const std::string &dic)
+{
+	std::map<std::string, int> rang;
+	std::vector<std::string> forme;
+	for (size_t at = 0; at < dic.size() && dic[at + 18] == 'w'; ) {
+		size_t end = dic.find("\r\n", at);
+		forme.push_back(dic.substr(at + 18, end - at - 18));
+		rang[forme.back()] = static_cast<int>(forme.size() - 1);
+		at = end + 2;
+	}
+	const std::string ouvre = "<" + t + "=";
+	std::vector<std::string> parts = { "" };
+	std::map<std::string, size_t> numero = { { "", 0 } };
+	std::vector<std::vector<int>> counts(1, std::vector<int>(forme.size()));
+	size_t cur = 0;
+	for (const std::string &tok : b.toks) {
+		if (tok[0] != '<') {
+			counts[cur][rang.at(tok)]++;
+			continue;
+		}
+		if (tok.compare(0, ouvre.size(), ouvre) != 0)
+			continue;
+		std::string c = tok.substr(ouvre.size(), tok.size() - ouvre.size() - 1);
+		auto it = numero.find(c);
+		if (it == numero.end()) {
+			it = numero.emplace(c, parts.size()).first;
+			parts.push_back(c);
+			counts.emplace_back(forme.size());
+		}
+		cur = it->second;
+	}
+	std::string table = kHeader;
+	for (size_t i = 0; i < parts.size(); i++)
+		for (size_t f = 0; f < forme.size(); f++)
+			if (counts[i][f] > 0)
+				table += Row(parts[i], static_cast<int>(f), forme[f], counts[i][f]);
+	return table;
+}
+
+// Tables of many rows come out whole and in order, whether each part goes
+// out as its segment ends (q) or all wait for the first till the end (p).
+TEST(Table, ManyParts)
+{
+	const Tokens b = Big();
+	TempDir d;
+	Inputs(d, "c.txt", b.text);
+	Result r = Execute(kSegmauto, { "--table", "p", "--table", "q", "c.txt", "d.txt" },
+	    d.path());
+	ASSERT_EQ(r.status, 0) << r.err;
+	const std::string dic = ReadFile(d / "c.dic");
+	for (const char *t : { "p", "q" })
+		EXPECT_TRUE(ReadFile(d / ("c." + std::string(t) + ".tsv")) == Expected(b, t, dic)) << t;
+}
+
+// A table that cannot be written stops the run, with its rows still being
+// formatted: status 255 at once, not a run that never ends.
+TEST(Table, FullDisk)
+{
+	TempDir d;
+	Inputs(d, "c.txt", Big().text);
+	ASSERT_EQ(symlink("/dev/full", (d / "c.p.tsv").c_str()), 0);
+	Result r = Execute("/usr/bin/timeout", { "60", kSegmauto, "--table", "p", "--table", "q",
+	    "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 255);
+	EXPECT_EQ(r.err, "segmauto: c.p.tsv: No space left on device\n");
+	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "c.p.tsv",
+	    "c.txt", "d.txt" }));
 }
 
 // Texts are written in UTF-8, with a backslash, a tab and a line break
