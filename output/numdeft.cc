@@ -106,7 +106,7 @@ static int64_t total;			// bytes of codes
 static std::atomic<int64_t> prochain;	// the next block to take
 static pthread_t aide;
 static bool aidee;			// the helper runs
-static unsigned char *blocaide;		// the helper's block
+static unsigned char *blocs;		// the two threads' blocks, in one zone
 static int echecaide;			// what traduitplace returned to it
 static bool luaide;			// and whether the read failed
 
@@ -133,7 +133,7 @@ aideur(void *)
 	int64_t b;
 
 	while (echecaide == 0 && (b = prochain++) * static_cast<int64_t>(FLBLOC) < total)
-		echecaide = traduitplace(blocaide, b * FLBLOC, &luaide);
+		echecaide = traduitplace(blocs + FLBLOC, b * FLBLOC, &luaide);
 	return nullptr;
 }
 
@@ -165,13 +165,12 @@ PrepTexNum(const char *nom)
 	prochain = 0;
 	echecaide = 0;
 	aidee = false;
-	if (place && !TablesPretes()) {
-		blocaide = static_cast<unsigned char *>(PrendPages(FLBLOC));
-		// Without a helper the main thread does it all.
+	// One zone for both blocks: a zone takes a huge page, which a block
+	// of its own would add to the peak memory.
+	blocs = static_cast<unsigned char *>(PrendPages(2 * FLBLOC));
+	// Without a helper the main thread does it all.
+	if (place && !TablesPretes())
 		aidee = flfil(&aide, aideur, nullptr) == 0;
-		if (!aidee)
-			RendPages(blocaide, FLBLOC);
-	}
 	return place;
 }
 
@@ -183,7 +182,7 @@ PrepTexNum(const char *nom)
 static void
 EcriTexNum(const char *nom, bool place)
 {
-	unsigned char *bloc = static_cast<unsigned char *>(PrendPages(FLBLOC));
+	unsigned char *bloc = blocs;
 	int64_t b;
 	bool lecture;
 
@@ -204,14 +203,13 @@ EcriTexNum(const char *nom, bool place)
 		CompteTables(bloc, k);
 		flwrite(ftnum2, bloc, k);
 	}
-	RendPages(bloc, FLBLOC);
 	if (aidee) {
 		pthread_join(aide, nullptr);
-		RendPages(blocaide, FLBLOC);
 		aidee = false;
 		if (echecaide != 0)
 			echoue(echecaide, luaide);
 	}
+	RendPages(blocs, 2 * FLBLOC);
 	if (place)
 		ftnum = nullptr;
 	RendPages(rangs, sizeof(int32_t) * (static_cast<size_t>(der) + 1));
