@@ -29,13 +29,11 @@
 #include "output/table.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <mutex>
 
 #include <pthread.h>
 
@@ -119,8 +117,8 @@ static const int NBLIBRES = 4;
 
 // Shared by the two threads, under verrou; each waits on signale for the
 // other.
-static std::mutex verrou;
-static std::condition_variable signale;
+static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t signale = PTHREAD_COND_INITIALIZER;
 static std::deque<Envoi> envois;
 static size_t attente;			// pairs in envois
 static std::deque<Bloc> blocs;
@@ -272,12 +270,14 @@ static char *
 place(Sortie &s)
 {
 	if (s.nl >= FLBLOC) {
-		std::unique_lock<std::mutex> l(verrou);
+		pthread_mutex_lock(&verrou);
 		blocs.push_back(Bloc{ &s, std::move(s.lignes), s.nl });
-		signale.notify_all();
-		signale.wait(l, [] { return !libres.empty(); });
+		pthread_cond_broadcast(&signale);
+		while (libres.empty())
+			pthread_cond_wait(&signale, &verrou);
 		s.lignes = std::move(libres.back());
 		libres.pop_back();
+		pthread_mutex_unlock(&verrou);
 		s.nl = 0;
 	}
 	s.nlig++;
@@ -326,37 +326,39 @@ formate1(Envoi &e)
 static void *
 formateur1(void *)
 {
-	std::unique_lock<std::mutex> l(verrou);
+	pthread_mutex_lock(&verrou);
 	for (;;) {
-		signale.wait(l, [] { return !envois.empty() || tout; });
+		while (envois.empty() && !tout)
+			pthread_cond_wait(&signale, &verrou);
 		if (envois.empty())
 			break;
 		Envoi e = std::move(envois.front());
 		envois.pop_front();
 		attente -= e.paires.size();
-		signale.notify_all();
-		l.unlock();
+		pthread_cond_broadcast(&signale);
+		pthread_mutex_unlock(&verrou);
 		formate1(e);
-		l.lock();
+		pthread_mutex_lock(&verrou);
 	}
 	formate = true;
-	signale.notify_all();
+	pthread_cond_broadcast(&signale);
+	pthread_mutex_unlock(&verrou);
 	return nullptr;
 }
 
 // Writes the blocks of rows the formatter has handed back, and gives it
-// their memory again. Called with verrou held in l; lets it go to write.
+// their memory again. Called with verrou held; lets it go to write.
 static void
-ecriblocs(std::unique_lock<std::mutex> &l)
+ecriblocs()
 {
 	while (!blocs.empty()) {
 		Bloc b = std::move(blocs.front());
 		blocs.pop_front();
-		l.unlock();
+		pthread_mutex_unlock(&verrou);
 		flwrite(b.s->f, b.lignes.data(), b.nl);
-		l.lock();
+		pthread_mutex_lock(&verrou);
 		libres.push_back(std::move(b.lignes));
-		signale.notify_all();
+		pthread_cond_broadcast(&signale);
 	}
 }
 
@@ -365,16 +367,17 @@ ecriblocs(std::unique_lock<std::mutex> &l)
 static void
 envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 {
-	std::unique_lock<std::mutex> l(verrou);
+	pthread_mutex_lock(&verrou);
 	for (;;) {
-		ecriblocs(l);
+		ecriblocs();
 		if (attente < MAXATTENTE)
 			break;
-		signale.wait(l, [] { return attente < MAXATTENTE || !blocs.empty(); });
+		pthread_cond_wait(&signale, &verrou);
 	}
 	attente += paires.size();
 	envois.push_back(Envoi{ &t, nom, std::move(paires) });
-	signale.notify_all();
+	pthread_cond_broadcast(&signale);
+	pthread_mutex_unlock(&verrou);
 }
 
 // Sorts the pairs of p by rank and merges those of the same rank.
@@ -555,17 +558,16 @@ EcriTables()
 		return;
 	for (Table &t : tables)
 		clot(t, true);
-	{
-		std::unique_lock<std::mutex> l(verrou);
-		tout = true;
-		signale.notify_all();
-		for (;;) {
-			ecriblocs(l);
-			if (formate)
-				break;
-			signale.wait(l, [] { return formate || !blocs.empty(); });
-		}
+	pthread_mutex_lock(&verrou);
+	tout = true;
+	pthread_cond_broadcast(&signale);
+	for (;;) {
+		ecriblocs();
+		if (formate)
+			break;
+		pthread_cond_wait(&signale, &verrou);
 	}
+	pthread_mutex_unlock(&verrou);
 	pthread_join(formateur, nullptr);
 	lance = false;
 	for (Table &t : tables)
