@@ -47,7 +47,6 @@
 
 #include <pthread.h>
 
-
 struct Flux {
 	int fd;
 	bool texte;		// CR LF translation on
