@@ -103,6 +103,7 @@ traduit(unsigned char *codes, size_t k)
 // main thread writes bn.dic. The helper keeps its failure for the main
 // thread, which alone may end the run.
 static int64_t total;			// bytes of codes
+static size_t taillerangs;		// bytes of rangs
 static std::atomic<int64_t> prochain;	// the next block to take
 static pthread_t aide;
 static bool aidee;			// the helper runs
@@ -110,20 +111,34 @@ static unsigned char *blocs;		// the two threads' blocks, in one zone
 static int echecaide;			// what traduitplace returned to it
 static bool luaide;			// and whether the read failed
 
-// Translates the block that starts at byte debut, through bloc, and
-// counts it into the tables when they are readied, the main thread alone
-// then taking the blocks. Returns 0, or the value of the failed flpread
-// (*lecture set) or flpwrite.
+// Returns the bytes of the block that starts at byte debut.
+static size_t
+longueur(int64_t debut)
+{
+	return static_cast<size_t>(std::min<int64_t>(total - debut, FLBLOC));
+}
+
+// Translates the k bytes of codes of a block and counts them into the
+// tables when they are readied, the main thread alone then taking the
+// blocks, in order.
+static void
+traduitbloc(unsigned char *bloc, size_t k)
+{
+	traduit(bloc, k);
+	CompteTables(bloc, k);
+}
+
+// Translates the block that starts at byte debut in place, through bloc.
+// Returns 0, or the value of the failed flpread (*lecture set) or flpwrite.
 static int
 traduitplace(unsigned char *bloc, int64_t debut, bool *lecture)
 {
-	size_t k = static_cast<size_t>(std::min<int64_t>(total - debut, FLBLOC));
+	size_t k = longueur(debut);
 	int e = flpread(ftnum, bloc, k, debut);
 	*lecture = e != 0;
 	if (e != 0)
 		return e;
-	traduit(bloc, k);
-	CompteTables(bloc, k);
+	traduitbloc(bloc, k);
 	return flpwrite(ftnum, bloc, k, debut);
 }
 
@@ -157,7 +172,8 @@ PrepTexNum(const char *nom)
 	flrelit(ftnum);
 	bool place = flnomme(ftnum, nom);
 	der = static_cast<uint32_t>(nbart + 1);
-	rangs = static_cast<int32_t *>(PrendPages(sizeof(int32_t) * (static_cast<size_t>(der) + 1)));
+	taillerangs = sizeof(int32_t) * (static_cast<size_t>(der) + 1);
+	rangs = static_cast<int32_t *>(PrendPages(taillerangs));
 	for (uint32_t c = 0; c < der; c++)
 		rangs[c] = ptrzon2[c].rang;
 	rangs[der] = 0;
@@ -196,11 +212,10 @@ EcriTexNum(const char *nom, bool place)
 				echoue(e, lecture);
 			continue;
 		}
-		size_t k = static_cast<size_t>(std::min<int64_t>(total - debut, FLBLOC));
+		size_t k = longueur(debut);
 		if (flread(ftnum, bloc, k) != k)
 			echoue(ftnum->err != 0 ? ftnum->err : -1, true);
-		traduit(bloc, k);
-		CompteTables(bloc, k);
+		traduitbloc(bloc, k);
 		flwrite(ftnum2, bloc, k);
 	}
 	if (aidee) {
@@ -212,7 +227,7 @@ EcriTexNum(const char *nom, bool place)
 	RendPages(blocs, 2 * FLBLOC);
 	if (place)
 		ftnum = nullptr;
-	RendPages(rangs, sizeof(int32_t) * (static_cast<size_t>(der) + 1));
+	RendPages(rangs, taillerangs);
 	rangs = nullptr;
 	flgarde(ftnum2);
 	ftnum2 = nullptr;

@@ -125,8 +125,7 @@ static std::deque<Bloc> blocs;
 static std::vector<std::vector<char>> libres;
 static bool tout;			// every part handed over
 static bool formate;			// the formatter is done
-static pthread_t formateur;
-static bool lance;			// the formatter runs
+static pthread_t formateur;		// runs while a table is readied
 
 // Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
 // with at least one character from U+0080 to U+00FF and none above.
@@ -535,7 +534,6 @@ PrepTables(const char *bn, const std::vector<std::string> &types)
 	int e = flfil(&formateur, formateur1, nullptr);
 	if (e != 0)
 		Abandon(tables[0].sorties[0].nom, strerror(e));
-	lance = true;
 }
 
 bool
@@ -554,7 +552,7 @@ CompteTables(const unsigned char *codes, size_t k)
 void
 EcriTables()
 {
-	if (!lance)
+	if (tables.empty())
 		return;
 	for (Table &t : tables)
 		clot(t, true);
@@ -569,7 +567,6 @@ EcriTables()
 	}
 	pthread_mutex_unlock(&verrou);
 	pthread_join(formateur, nullptr);
-	lance = false;
 	for (Table &t : tables)
 		for (Sortie &s : t.sorties)
 			if (s.f != nullptr)
