@@ -234,6 +234,12 @@ flpwrite(Flux *f, const void *p, size_t n, int64_t debut)
 	return ecrit(f, static_cast<const unsigned char *>(p), n, debut);
 }
 
+int
+flajoute(Flux *f, const void *p, size_t n)
+{
+	return ecrit(f, static_cast<const unsigned char *>(p), n, -1);
+}
+
 // Folds each CR LF pair of b[0..n), in the buffer of f, into LF, in place,
 // and returns the new length. A CR in the last byte is held back in f->cr
 // unless the data has ended, since its LF may open the next block.

@@ -105,6 +105,13 @@ int flpread(Flux *f, void *p, size_t n, int64_t debut);
 // flpread, it may run on any thread.
 int flpwrite(Flux *f, const void *p, size_t n, int64_t debut);
 
+// Appends the n bytes at p to the file of the binary writing stream f,
+// straight, around the buffer: requires nothing waiting in it. Returns 0,
+// or the errno of the failure, which the caller reports. Touches nothing
+// of f but its descriptor, so one thread may append while the thread that
+// owns the stream does other work; flclose and flgarde end it as usual.
+int flajoute(Flux *f, const void *p, size_t n);
+
 // Refills the buffer of a reading stream. Returns the next byte, or EOF and
 // sets `eof`. Called by flgetc only.
 int flfill(Flux *f);

@@ -18,13 +18,15 @@
 // merged whenever they have doubled since the last time, so that its
 // memory stays within twice its distinct forms.
 //
-// The rows are formatted on a thread of their own while the main thread
-// counts: at 200 MB by chapter, formatting 15 million rows costs more
-// than counting the codes. The main thread hands over each part as it is
-// written, as its (rank, count) pairs, and the formatter hands back each
-// full block of rows, which the main thread writes: every write, and so
-// every failure, stays on the main thread. The pairs waiting are bounded,
-// the main thread waiting for the formatter beyond that.
+// The rows are formatted and written on a thread of their own while the
+// main thread counts: at 200 MB by chapter, formatting 15 million rows
+// costs more than counting the codes, and writing them (351 MB) costs the
+// kernel a third as much again. The main thread hands over each part as it is
+// written, as its (rank, count) pairs; the formatter appends each full
+// block of rows to its file, straight to the descriptor. A failed write
+// stops its writing; the main thread reports it at its next hand-over, or
+// at the end, as any failed write. The pairs waiting are bounded, the main
+// thread waiting for the formatter beyond that.
 
 #include "output/table.h"
 
@@ -102,18 +104,8 @@ struct Envoi {
 	std::vector<Paire> paires;	// by rank
 };
 
-// A block of rows formatted, for the main thread to write.
-struct Bloc {
-	Sortie *s;
-	std::vector<char> lignes;
-	size_t nl;
-};
-
 // At most this many pairs wait for the formatter: 8 MiB.
 static const size_t MAXATTENTE = size_t(1) << 20;
-// Blocks of rows beyond those of the files being formatted: the formatter
-// waits for one when the main thread has yet to write them all.
-static const int NBLIBRES = 4;
 
 // Shared by the two threads, under verrou; each waits on signale for the
 // other.
@@ -121,10 +113,10 @@ static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t signale = PTHREAD_COND_INITIALIZER;
 static std::deque<Envoi> envois;
 static size_t attente;			// pairs in envois
-static std::deque<Bloc> blocs;
-static std::vector<std::vector<char>> libres;
 static bool tout;			// every part handed over
 static bool formate;			// the formatter is done
+static int echec;			// errno of the formatter's failed write, or 0;
+static const char *nomechec;		// its file: both set by the formatter only
 static pthread_t formateur;		// runs while a table is readied
 
 // Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
@@ -264,19 +256,19 @@ releve(Table &t)
 }
 
 // As placetsv, on the formatter: returns where the next row of s goes,
-// handing its rows to the main thread once they fill a block.
+// appending its rows to its file once they fill a block. After a failed
+// write, the rows are dropped: the run ends when the main thread sees it.
 static char *
 place(Sortie &s)
 {
 	if (s.nl >= FLBLOC) {
-		pthread_mutex_lock(&verrou);
-		blocs.push_back(Bloc{ &s, std::move(s.lignes), s.nl });
-		pthread_cond_broadcast(&signale);
-		while (libres.empty())
-			pthread_cond_wait(&signale, &verrou);
-		s.lignes = std::move(libres.back());
-		libres.pop_back();
-		pthread_mutex_unlock(&verrou);
+		int e = echec != 0 ? 0 : flajoute(s.f, s.lignes.data(), s.nl);
+		if (e != 0) {
+			pthread_mutex_lock(&verrou);
+			echec = e;
+			nomechec = s.nom;
+			pthread_mutex_unlock(&verrou);
+		}
 		s.nl = 0;
 	}
 	s.nlig++;
@@ -345,30 +337,25 @@ formateur1(void *)
 	return nullptr;
 }
 
-// Writes the blocks of rows the formatter has handed back, and gives it
-// their memory again. Called with verrou held; lets it go to write.
+// Ends the run when a write of the formatter has failed. Called with
+// verrou held.
 static void
-ecriblocs()
+verifie()
 {
-	while (!blocs.empty()) {
-		Bloc b = std::move(blocs.front());
-		blocs.pop_front();
+	if (echec != 0) {
 		pthread_mutex_unlock(&verrou);
-		flwrite(b.s->f, b.lignes.data(), b.nl);
-		pthread_mutex_lock(&verrou);
-		libres.push_back(std::move(b.lignes));
-		pthread_cond_broadcast(&signale);
+		EchecEcriture(nomechec, echec);
 	}
 }
 
 // Hands the pairs of the part named nom over to the formatter, once fewer
-// than MAXATTENTE pairs wait, writing the blocks of rows meanwhile.
+// than MAXATTENTE pairs wait.
 static void
 envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 {
 	pthread_mutex_lock(&verrou);
 	for (;;) {
-		ecriblocs();
+		verifie();
 		if (attente < MAXATTENTE)
 			break;
 		pthread_cond_wait(&signale, &verrou);
@@ -528,9 +515,8 @@ PrepTables(const char *bn, const std::vector<std::string> &types)
 		prepare(t, bn);
 	envois.clear();
 	attente = 0;
-	blocs.clear();
-	libres.assign(NBLIBRES, std::vector<char>(FLBLOC + LIGNEMAX));
 	tout = formate = false;
+	echec = 0;
 	int e = flfil(&formateur, formateur1, nullptr);
 	if (e != 0)
 		Abandon(tables[0].sorties[0].nom, strerror(e));
@@ -559,19 +545,15 @@ EcriTables()
 	pthread_mutex_lock(&verrou);
 	tout = true;
 	pthread_cond_broadcast(&signale);
-	for (;;) {
-		ecriblocs();
-		if (formate)
-			break;
+	while (!formate)
 		pthread_cond_wait(&signale, &verrou);
-	}
+	verifie();
 	pthread_mutex_unlock(&verrou);
 	pthread_join(formateur, nullptr);
 	for (Table &t : tables)
 		for (Sortie &s : t.sorties)
 			if (s.f != nullptr)
 				fermetsv(s);
-	std::vector<std::vector<char>>().swap(libres);
 	tables.clear();
 	std::string().swap(textes);
 	std::vector<uint32_t>().swap(debuts);
