@@ -84,7 +84,8 @@ static const char AIDE[] =
 // A delimiter line longer than this is more likely a line of text.
 static const size_t DELIMMAX = 64;
 
-// The head of the corpus looked at for a line break or a blank.
+// The head of the corpus looked at for a line break or a blank: a whole
+// number of the pieces it is read in.
 static const size_t TETE = 1 << 20;
 
 // True when a Latin-1 run warned that the delimiter line looks like UTF-8:
@@ -173,26 +174,35 @@ avertitDelimiteurs(const char *chemin, const std::string &delim)
 
 // Warns, and lets the run go on, when the first megabyte of the corpus
 // holds no line break and no blank: it is likely not text. Only a regular
-// file of that size is looked at, by a read at its start that leaves the
+// file of that size is looked at, by reads at its start that leave the
 // pass to read it afresh. Anything else is not even opened: opening and
-// closing a FIFO would cut off the writer at the other end.
+// closing a FIFO would cut off the writer at the other end. The head is
+// read a piece at a time, up to the first line break or blank: reading
+// the whole megabyte into fresh memory took 3.5 ms, a twentieth of a run
+// of 20 MB, where text has its first blank in its first piece.
 static void
 avertitCorpus(const char *pn)
 {
 	struct stat st;
+	char piece[16 * 1024];
 
 	if (stat(pn, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(TETE))
 		return;		// the pass says what is wrong, if anything
 	int fd = open(pn, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
 		return;
-	char *tete = static_cast<char *>(malloc(TETE));
-	if (tete != nullptr && pread(fd, tete, TETE, 0) == static_cast<ssize_t>(TETE) &&
-	    memchr(tete, '\n', TETE) == nullptr && memchr(tete, '\r', TETE) == nullptr &&
-	    memchr(tete, ' ', TETE) == nullptr && memchr(tete, '\t', TETE) == nullptr)
+	size_t lus = 0;
+	for (; lus < TETE; lus += sizeof piece) {
+		if (pread(fd, piece, sizeof piece, lus) != static_cast<ssize_t>(sizeof piece) ||
+		    memchr(piece, '\n', sizeof piece) != nullptr ||
+		    memchr(piece, '\r', sizeof piece) != nullptr ||
+		    memchr(piece, ' ', sizeof piece) != nullptr ||
+		    memchr(piece, '\t', sizeof piece) != nullptr)
+			break;
+	}
+	if (lus == TETE)
 		fprintf(stderr, "segmauto: %s: warning: no line break and no blank in the "
 		    "first megabyte; is it a binary file?\n", pn);
-	free(tete);
 	close(fd);
 }
 
