@@ -7,10 +7,14 @@
 #include "order/travdic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#include <pthread.h>
 
 #include "core/globals.h"
 #include "core/pages.h"
+#include "io/flux.h"
 #include "io/trace.h"
 #include "io/utf8.h"
 
@@ -67,10 +71,9 @@ lachecles()
 	capcles = 0;
 }
 
-// Returns the key table, filled with count keys: entry i of entries with
-// key cle(entry i).
+// Returns the key table, with room for count keys at least.
 static Cle *
-cles(Article **entries, int32_t count, uint64_t (*cle)(const Article *))
+table(int32_t count)
 {
 	size_t nb = static_cast<size_t>(count);
 	if (nb > capcles) {
@@ -79,11 +82,17 @@ cles(Article **entries, int32_t count, uint64_t (*cle)(const Article *))
 		capcles = (nb + parpage - 1) / parpage * parpage;
 		tcles = static_cast<Cle *>(PrendPages(sizeof(Cle) * capcles));
 	}
-	for (size_t i = 0; i < nb; i++) {
-		tcles[i].k = cle(entries[i]);
-		tcles[i].a = entries[i];
-	}
 	return tcles;
+}
+
+// Fills t with count keys: entry i of entries with key cle(entry i).
+static void
+cles(Cle *t, Article **entries, int32_t count, uint64_t (*cle)(const Article *))
+{
+	for (int32_t i = 0; i < count; i++) {
+		t[i].k = cle(entries[i]);
+		t[i].a = entries[i];
+	}
 }
 
 // Puts the sorted entries back.
@@ -128,13 +137,42 @@ struct Avant {
 	}
 };
 
+// Sorts count entries into ascending byte order of their texts, through
+// the keys at t, which has room for them.
+static void
+trie(Article **entries, int32_t count, Cle *t)
+{
+	cles(t, entries, count, debut);
+	std::sort(t, t + count, Avant());
+	remet(entries, count, t);
+}
+
 void
 Tri5(Article **entries, int32_t count)
 {
-	Cle *t = cles(entries, count, debut);
+	trie(entries, count, table(count));
+}
 
-	std::sort(t, t + count, Avant());
-	remet(entries, count, t);
+// The buckets of a section are sorted by two threads when it has at least
+// PARALLELE entries: on the 200 MB bench corpus the sort of the forms took
+// half the time between the pass and the writing (50 ms), and the helper
+// that translates bn.num later is idle then. Each thread takes the next
+// bucket not taken, the largest first, and sorts it through its own
+// stretch of the key table.
+static const int32_t PARALLELE = 20000;
+static int ordre[256];			// the buckets to sort, largest first
+static int nordre;
+static std::atomic<int> suivant;	// the next of them to take
+static int32_t debsect;			// the position in list1 of the section
+
+static void *
+triecasiers(void *)
+{
+	for (int k; (k = suivant++) < nordre; ) {
+		const Casier &c = tcar[ordre[k]];
+		trie(&list1[c.deb], c.nb, tcles + (c.deb - debsect));
+	}
+	return nullptr;
 }
 
 void
@@ -145,19 +183,31 @@ TriAlphaMorc(int32_t start, int32_t length)
 	for (int32_t p = start; p < start + length; p++)
 		tcar[casier(list1[p])].nb++;
 	int32_t r = start;
-	for (Casier &c : tcar)
+	nordre = 0;
+	for (int b = 0; b < 256; b++) {
+		Casier &c = tcar[b];
 		if (c.nb > 0) {
 			c.deb = r;
 			c.pos = 0;
 			r += c.nb;
 		}
+		if (c.nb > 1)
+			ordre[nordre++] = b;
+	}
 	for (int32_t p = start; p < start + length; p++) {
 		Casier &c = tcar[casier(list[p])];
 		list1[c.deb + c.pos++] = list[p];
 	}
-	for (const Casier &c : tcar)
-		if (c.nb > 1)
-			Tri5(&list1[c.deb], c.nb);
+	std::sort(ordre, ordre + nordre,
+	    [](int a, int b) { return tcar[a].nb > tcar[b].nb; });
+	table(length);
+	debsect = start;
+	suivant = 0;
+	pthread_t t;
+	bool aide = length >= PARALLELE && flfil(&t, triecasiers, nullptr) == 0;
+	triecasiers(nullptr);
+	if (aide)
+		pthread_join(t, nullptr);
 }
 
 // Descending freq, then ascending ralpha, in one key.
@@ -192,9 +242,10 @@ void
 sorth(Article **entries, int32_t count)
 {
 	static int32_t place[RARE];	// next position of each low frequency
-	Cle *t = cles(entries, count, frequence);
+	Cle *t = table(count);
 	int32_t hauts = 0;
 
+	cles(t, entries, count, frequence);
 	memset(place, 0, sizeof place);
 	for (int32_t i = 0; i < count; i++) {
 		int32_t f = freqcle(t[i]);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,40 @@ TEST_F(Order, AlphabeticalTouchesOnlyItsSectionAndReadsFromList)
 	TriAlphaMorc(1, 0);
 	TriAlphaMorc(2, 1);
 	EXPECT_EQ(Section(0, 6), (Texts{ "\377x", "b", "a", "y", "z", "\377" }));
+}
+
+// A section large enough for two threads to sort its buckets: every
+// entry lands in its place, and the entries before it are left alone.
+TEST_F(Order, AlphabeticalOfALargeSectionByTwoThreads)
+{
+	const std::string firsts = "abez\351\350E\300";
+	std::vector<std::pair<std::string, int>> arts = { { "zz", 1 }, { "aa", 1 } };
+	for (uint32_t i = 0, x = 7; i < 60000; i++) {
+		x = x * 1103515245 + 12345;
+		std::string t(1, firsts[x >> 16 & 7]);
+		for (uint32_t k = i; k > 0 || t.size() < 3; k /= 26)
+			t += static_cast<char>('a' + k % 26);
+		arts.push_back({ t, 1 });
+	}
+	Store(arts);
+	const int32_t count = static_cast<int32_t>(arts.size()) - 2;
+	TriAlphaMorc(2, count);
+
+	// The bucket of a text: its first letter, an accented lowercase one
+	// as its base letter.
+	auto casier = [](const std::string &t) {
+		unsigned char c = static_cast<unsigned char>(t[0]);
+		return c == 0xE9 || c == 0xE8 ? 'e' : static_cast<char>(c);
+	};
+	Texts expected;
+	for (size_t i = 2; i < arts.size(); i++)
+		expected.push_back(arts[i].first);
+	std::sort(expected.begin(), expected.end(), [&](const std::string &a, const std::string &b) {
+		unsigned char ca = casier(a), cb = casier(b);
+		return ca != cb ? ca < cb : a < b;
+	});
+	EXPECT_TRUE(Section(2, count) == expected);
+	EXPECT_EQ(Section(0, 2), (Texts{ "zz", "aa" }));
 }
 
 TEST_F(Order, RankingOrdersFormsByFrequencyThenAlphabet)
