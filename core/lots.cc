@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "core/pages.h"
+#include "io/flux.h"
 
 static Lot *lots;		// NBLOTS lots, in one zone for the pass
 Lot *courant;
@@ -23,7 +24,21 @@ static struct {
 	unsigned remplis;	// lots filled so far; under verrou, written by the reader
 	unsigned vides;		// lots read so far; under verrou, written by the main thread
 	bool fini;		// the reader has filled its last lot; under verrou
-} anneau = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0, false };
+	int echec;		// errno of a failed write of codes; under verrou
+} anneau = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0, false, 0 };
+
+// Appends the codes of lot to the code file, unless a write has failed.
+// Returns 0, or the errno of this write's failure.
+static int
+ecritcodes(Lot *lot)
+{
+	int e = 0;
+
+	if (lot->codes != 0 && anneau.echec == 0)
+		e = flajoute(ftnum, lot->octets, lot->codes);
+	lot->codes = 0;
+	return e;
+}
 
 void
 OuvreLots()
@@ -31,8 +46,21 @@ OuvreLots()
 	lots = static_cast<Lot *>(PrendPages(sizeof(Lot) * NBLOTS));
 	anneau.remplis = anneau.vides = 0;
 	anneau.fini = false;
+	anneau.echec = 0;
+	for (unsigned k = 0; k < NBLOTS; k++)
+		lots[k].codes = 0;
 	courant = &lots[0];
 	courant->len = 0;
+}
+
+int
+FinCodes()
+{
+	unsigned k = anneau.remplis > NBLOTS ? anneau.remplis - NBLOTS : 0;
+
+	for (; k < anneau.remplis && anneau.echec == 0; k++)
+		anneau.echec = ecritcodes(&lots[k % NBLOTS]);
+	return anneau.echec;
 }
 
 void
@@ -54,6 +82,13 @@ passe()
 			pthread_cond_wait(&anneau.change, &anneau.verrou);
 	courant = &lots[anneau.remplis % NBLOTS];
 	pthread_mutex_unlock(&anneau.verrou);
+	int e = ecritcodes(courant);
+	if (e != 0) {
+		pthread_mutex_lock(&anneau.verrou);
+		anneau.echec = e;
+		pthread_cond_signal(&anneau.change);
+		pthread_mutex_unlock(&anneau.verrou);
+	}
 	courant->len = 0;
 }
 
@@ -84,9 +119,9 @@ Lot *
 LotPlein()
 {
 	pthread_mutex_lock(&anneau.verrou);
-	while (anneau.vides == anneau.remplis && !anneau.fini)
+	while (anneau.vides == anneau.remplis && !anneau.fini && anneau.echec == 0)
 		pthread_cond_wait(&anneau.change, &anneau.verrou);
-	Lot *lot = anneau.vides == anneau.remplis ? nullptr :
+	Lot *lot = anneau.vides == anneau.remplis || anneau.echec != 0 ? nullptr :
 	    &lots[anneau.vides % NBLOTS];
 	pthread_mutex_unlock(&anneau.verrou);
 	return lot;
@@ -100,4 +135,13 @@ LotLu()
 	if (anneau.remplis - anneau.vides == NBLOTS / 2)
 		pthread_cond_signal(&anneau.change);
 	pthread_mutex_unlock(&anneau.verrou);
+}
+
+int
+EchecCodes()
+{
+	pthread_mutex_lock(&anneau.verrou);
+	int e = anneau.echec;
+	pthread_mutex_unlock(&anneau.verrou);
+	return e;
 }

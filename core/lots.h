@@ -7,6 +7,13 @@
 // the turn of the ring is shared, under one lock (lots.cc); a lot belongs
 // to one thread at a time.
 //
+// The main thread gives a lot back holding the codes it made of it, and
+// the reading thread appends them to the code file (ftnum) when it takes
+// the lot again: the look-ups set the pace of the pass, and the write of
+// the codes, moved off their thread, took the run of the 200 MB bench
+// corpus to 0.90 of its time. FinCodes appends the codes of the last lots.
+// A failed write is kept for the main thread, which alone ends a run.
+//
 // A lot is a run of entries made of 32-bit words in the machine's order:
 //   a code c >= 0                 to write as it is (a line break, a sign);
 //   -l, h, then l bytes           a marked text of l bytes with its
@@ -29,6 +36,7 @@ const unsigned NBLOTS = 8;
 
 struct Lot {
 	size_t len;		// bytes of entries
+	size_t codes;		// bytes of codes at its start, still to write
 	unsigned char octets[TAILLELOT];
 };
 
@@ -47,6 +55,11 @@ static_assert(sizeof ITEM + 8 >= 24, "the 24 bytes from the start of a text lie 
 
 // Takes the lots for one pass; lot 0 is the reader's.
 void OuvreLots();
+
+// Appends to the code file the codes of the lots not yet taken again.
+// Returns 0, or the errno of the first failed write of the codes, this
+// one's or the reading thread's. Requires the reading thread ended.
+int FinCodes();
 
 // Releases the lots. Requires the reading thread ended.
 void FermeLots();
@@ -80,12 +93,16 @@ void deposemot(size_t l, uint32_t h);
 // The main thread's side.
 
 // Waits for the next full lot and returns it; returns null once the
-// reading thread has handed over its last lot and every lot was read. The
-// main thread may write in the lot until it gives it back.
+// reading thread has handed over its last lot and every lot was read, or
+// once a write of the codes has failed (EchecCodes). The main thread may
+// write in the lot until it gives it back, and sets its codes.
 Lot *LotPlein();
 
 // Gives back the lot that LotPlein returned.
 void LotLu();
+
+// Returns the errno of the reading thread's failed write of codes, or 0.
+int EchecCodes();
 
 // Returns the entry of a lot that follows the one at p.
 inline const unsigned char *

@@ -91,10 +91,9 @@ SommePonct()
 // time on the 200 MB bench corpus).
 static const unsigned AVANCE = 16;
 
-// Looks up the texts of a lot and writes its codes, in order. The codes
-// take the place of the entries in the lot, which is no longer needed, and
-// go to "xxxx.txn" in one write: a call a code would cost a twentieth of
-// the main thread's time.
+// Looks up the texts of a lot and leaves its codes in it, in order, for
+// the reading thread to write to "xxxx.txn" (lots.h). The codes take the
+// place of the entries, which are no longer needed.
 static void
 traite(Lot *lot)
 {
@@ -130,11 +129,13 @@ traite(Lot *lot)
 		    (long)MAXCODES);
 		Abandon(corpus, "too many items for 32-bit counters");
 	}
-	flwrite(ftnum, lot->octets, d - lot->octets);
+	lot->codes = d - lot->octets;
 	nbitem2 += k;
 }
 
-// The main thread's loop: every lot the reader fills, in turn.
+// The main thread's loop: every lot the reader fills, in turn. A failed
+// write of codes ends the run at once: the reading thread may be waiting
+// for lots that will not come back.
 static void
 consomme()
 {
@@ -144,6 +145,9 @@ consomme()
 		traite(lot);
 		LotLu();
 	}
+	int e = EchecCodes();
+	if (e != 0)
+		EchecEcriture(ftnum->nom, e);
 }
 
 // Counts the articles of each category from their marks.
@@ -233,6 +237,8 @@ SegmText(const char *pn, const unsigned char *delim)
 		Abandon(corpus, strerror(e));
 	consomme();
 	pthread_join(t, nullptr);
+	if ((e = FinCodes()) != 0)
+		EchecEcriture(ftnum->nom, e);
 	FermeLots();
 	if (fp->err != 0) {
 		int e = fp->err;

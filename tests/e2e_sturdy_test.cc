@@ -752,9 +752,10 @@ TEST(SturdyNothingLost, NumInPlaceOrCopied)
 
 // A file-size limit makes a write fail like a full disk: status 255, one
 // stderr line, no temporary left, the earlier results kept. The limit
-// stops the log, the code file (written by blocks during the pass) or the
-// dictionary (three times the size of the codes), whichever reaches it
-// first.
+// stops the log, the code file or the dictionary (three times the size of
+// the codes), whichever reaches it first. The code file is written by the
+// reading thread during the pass, and its last blocks by the main thread
+// after it: a small corpus fails there.
 TEST(SturdySignals, FileSizeLimit)
 {
 	struct Case {
@@ -764,6 +765,7 @@ TEST(SturdySignals, FileSizeLimit)
 	} cases[] = {
 		{ 10, 100, "atrace.txt" },
 		{ 40000, 64 << 10, "xxxx.txn" },
+		{ 10000, 64 << 10, "xxxx.txn" },
 		{ 20000, 300 << 10, "c.dic" },
 	};
 	for (const Case &c : cases) {
