@@ -27,15 +27,21 @@ static struct {
 	int echec;		// errno of a failed write of codes; under verrou
 } anneau = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0, false, 0 };
 
-// Appends the codes of lot to the code file, unless a write has failed.
-// Returns 0, or the errno of this write's failure.
+// The main thread leaves the codes of a lot to the reading thread when it
+// found more than this many full lots at LotPlein: the reading thread is
+// ahead.
+static const unsigned RETARD = NBLOTS / 4;
+static bool retard;		// the main thread's: lots waited at its last LotPlein
+
+// Writes the codes of lot in their place in the code file, unless a write
+// has failed. Returns 0, or the errno of this write's failure.
 static int
 ecritcodes(Lot *lot)
 {
 	int e = 0;
 
 	if (lot->codes != 0 && anneau.echec == 0)
-		e = flajoute(ftnum, lot->octets, lot->codes);
+		e = flpwrite(ftnum, lot->octets, lot->codes, lot->debut);
 	lot->codes = 0;
 	return e;
 }
@@ -123,18 +129,29 @@ LotPlein()
 		pthread_cond_wait(&anneau.change, &anneau.verrou);
 	Lot *lot = anneau.vides == anneau.remplis || anneau.echec != 0 ? nullptr :
 	    &lots[anneau.vides % NBLOTS];
+	retard = anneau.remplis - anneau.vides > RETARD;
 	pthread_mutex_unlock(&anneau.verrou);
 	return lot;
 }
 
-void
-LotLu()
+int
+LotLu(size_t k, int64_t debut)
 {
+	Lot *lot = &lots[anneau.vides % NBLOTS];
+	int e = 0;
+
+	lot->codes = k;
+	lot->debut = debut;
+	if (!retard) {
+		e = flpwrite(ftnum, lot->octets, k, debut);
+		lot->codes = 0;
+	}
 	pthread_mutex_lock(&anneau.verrou);
 	anneau.vides++;
 	if (anneau.remplis - anneau.vides == NBLOTS / 2)
 		pthread_cond_signal(&anneau.change);
 	pthread_mutex_unlock(&anneau.verrou);
+	return e;
 }
 
 int

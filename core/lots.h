@@ -7,12 +7,17 @@
 // the turn of the ring is shared, under one lock (lots.cc); a lot belongs
 // to one thread at a time.
 //
-// The main thread gives a lot back holding the codes it made of it, and
-// the reading thread appends them to the code file (ftnum) when it takes
-// the lot again: the look-ups set the pace of the pass, and the write of
-// the codes, moved off their thread, took the run of the 200 MB bench
-// corpus to 0.90 of its time. FinCodes appends the codes of the last lots.
-// A failed write is kept for the main thread, which alone ends a run.
+// The main thread turns the entries of a lot into codes, in place, and
+// each lot's codes have their place in the code file (ftnum). Their write
+// goes to the thread that waits for the other: when the main thread finds
+// lots waiting for it, it gives the lot back holding its codes, and the
+// reading thread writes them when it takes the lot again; else it writes
+// them itself. On the 200 MB bench corpus the look-ups set the pace in
+// Latin-1, and the reading thread writing the codes took the run to 0.90
+// of its time; in UTF-8 the reading sets it, and the same made the run
+// 1.05 times slower. FinCodes writes the codes of the last lots. A failed
+// write of the reading thread is kept for the main thread, which alone
+// ends a run.
 //
 // A lot is a run of entries made of 32-bit words in the machine's order:
 //   a code c >= 0                 to write as it is (a line break, a sign);
@@ -36,7 +41,8 @@ const unsigned NBLOTS = 8;
 
 struct Lot {
 	size_t len;		// bytes of entries
-	size_t codes;		// bytes of codes at its start, still to write
+	size_t codes;		// bytes of codes at its start, still to write,
+	int64_t debut;		// at this byte of the code file
 	unsigned char octets[TAILLELOT];
 };
 
@@ -56,9 +62,9 @@ static_assert(sizeof ITEM + 8 >= 24, "the 24 bytes from the start of a text lie 
 // Takes the lots for one pass; lot 0 is the reader's.
 void OuvreLots();
 
-// Appends to the code file the codes of the lots not yet taken again.
-// Returns 0, or the errno of the first failed write of the codes, this
-// one's or the reading thread's. Requires the reading thread ended.
+// Writes the codes of the lots not yet taken again. Returns 0, or the
+// errno of the first failed write of the codes, this one's or the reading
+// thread's. Requires the reading thread ended.
 int FinCodes();
 
 // Releases the lots. Requires the reading thread ended.
@@ -95,11 +101,14 @@ void deposemot(size_t l, uint32_t h);
 // Waits for the next full lot and returns it; returns null once the
 // reading thread has handed over its last lot and every lot was read, or
 // once a write of the codes has failed (EchecCodes). The main thread may
-// write in the lot until it gives it back, and sets its codes.
+// write in the lot until it gives it back.
 Lot *LotPlein();
 
-// Gives back the lot that LotPlein returned.
-void LotLu();
+// Gives back the lot that LotPlein returned, the k bytes at its start the
+// codes that go at byte debut of the code file: written now, unless lots
+// were waiting for the main thread at LotPlein. Returns 0, or the errno of
+// the failed write.
+int LotLu(size_t k, int64_t debut);
 
 // Returns the errno of the reading thread's failed write of codes, or 0.
 int EchecCodes();

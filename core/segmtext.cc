@@ -91,9 +91,9 @@ SommePonct()
 // time on the 200 MB bench corpus).
 static const unsigned AVANCE = 16;
 
-// Looks up the texts of a lot and leaves its codes in it, in order, for
-// the reading thread to write to "xxxx.txn" (lots.h). The codes take the
-// place of the entries, which are no longer needed.
+// Looks up the texts of a lot and puts its codes in their place in it, in
+// order, then gives it back, its codes to be written to "xxxx.txn" (lots.h).
+// The codes take the place of the entries, which are no longer needed.
 static void
 traite(Lot *lot)
 {
@@ -129,8 +129,11 @@ traite(Lot *lot)
 		    (long)MAXCODES);
 		Abandon(corpus, "too many items for 32-bit counters");
 	}
-	lot->codes = d - lot->octets;
+	int64_t debut = static_cast<int64_t>(nbitem2) * 4;
 	nbitem2 += k;
+	int e = LotLu(d - lot->octets, debut);
+	if (e != 0)
+		EchecEcriture(ftnum->nom, e);
 }
 
 // The main thread's loop: every lot the reader fills, in turn. A failed
@@ -141,10 +144,8 @@ consomme()
 {
 	Lot *lot;
 
-	while ((lot = LotPlein()) != nullptr) {
+	while ((lot = LotPlein()) != nullptr)
 		traite(lot);
-		LotLu();
-	}
 	int e = EchecCodes();
 	if (e != 0)
 		EchecEcriture(ftnum->nom, e);

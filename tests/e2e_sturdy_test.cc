@@ -753,9 +753,9 @@ TEST(SturdyNothingLost, NumInPlaceOrCopied)
 // A file-size limit makes a write fail like a full disk: status 255, one
 // stderr line, no temporary left, the earlier results kept. The limit
 // stops the log, the code file or the dictionary (three times the size of
-// the codes), whichever reaches it first. The code file is written by the
-// reading thread during the pass, and its last blocks by the main thread
-// after it: a small corpus fails there.
+// the codes), whichever reaches it first. The code file is written during
+// the pass by either of its threads, and its last blocks after the pass:
+// the small corpus may fail on either thread, the larger one on both.
 TEST(SturdySignals, FileSizeLimit)
 {
 	struct Case {
