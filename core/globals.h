@@ -112,7 +112,7 @@ int32_t debsection(unsigned char m);
 extern int32_t nblig;
 
 // Streams: corpus (the reading thread's during the pass), intermediate
-// code file (written by the reading thread during the pass, core/lots.h),
+// code file (written by either thread of the pass, core/lots.h),
 // dictionary then parameter file, numbered text file, alphabetical index
 // file. The trace log's is in io/trace.h.
 extern Flux *fp, *ftnum, *fpd, *ftnum2, *fpa;

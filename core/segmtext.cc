@@ -58,10 +58,11 @@ PrepPolc(const unsigned char *delim)
 
 // The pass runs in two threads. The reading thread cuts the corpus into
 // items and hands them over in lots, in corpus order; the main thread looks
-// up each text, creates the articles and writes "xxxx.txn". So the reading
-// overlaps the look-ups, which on a large dictionary wait for memory, and
-// the store, the index, the code file and every way a run can stop stay
-// in the main thread.
+// up each text, creates the articles and turns each lot into its codes,
+// which the thread that waits for the other writes to "xxxx.txn". So the
+// reading overlaps the look-ups, which on a large dictionary wait for
+// memory, and the store, the index and every way a run can stop stay in
+// the main thread.
 //
 // The reader is in lecteur.cc, the lots that carry the items in lots.cc,
 // the look-ups in index.cc; this file holds the main thread's side.
