@@ -33,15 +33,12 @@ static struct {
 static const unsigned RETARD = NBLOTS / 4;
 static bool retard;		// the main thread's: lots waited at its last LotPlein
 
-// Writes the codes of lot in their place in the code file, unless a write
-// has failed. Returns 0, or the errno of this write's failure.
+// Writes the codes that lot holds, if any, in their place in the code
+// file. Returns 0, or the errno of the failed write.
 static int
 ecritcodes(Lot *lot)
 {
-	int e = 0;
-
-	if (lot->codes != 0 && anneau.echec == 0)
-		e = flpwrite(ftnum, lot->octets, lot->codes, lot->debut);
+	int e = lot->codes == 0 ? 0 : flpwrite(ftnum, lot->octets, lot->codes, lot->debut);
 	lot->codes = 0;
 	return e;
 }
@@ -88,10 +85,13 @@ passe()
 			pthread_cond_wait(&anneau.change, &anneau.verrou);
 	courant = &lots[anneau.remplis % NBLOTS];
 	pthread_mutex_unlock(&anneau.verrou);
+	// After a failure the main thread stops at its next lot: the writes
+	// until then may fail too, and only the first is kept.
 	int e = ecritcodes(courant);
 	if (e != 0) {
 		pthread_mutex_lock(&anneau.verrou);
-		anneau.echec = e;
+		if (anneau.echec == 0)
+			anneau.echec = e;
 		pthread_cond_signal(&anneau.change);
 		pthread_mutex_unlock(&anneau.verrou);
 	}
@@ -138,14 +138,10 @@ int
 LotLu(size_t k, int64_t debut)
 {
 	Lot *lot = &lots[anneau.vides % NBLOTS];
-	int e = 0;
 
 	lot->codes = k;
 	lot->debut = debut;
-	if (!retard) {
-		e = flpwrite(ftnum, lot->octets, k, debut);
-		lot->codes = 0;
-	}
+	int e = retard ? 0 : ecritcodes(lot);
 	pthread_mutex_lock(&anneau.verrou);
 	anneau.vides++;
 	if (anneau.remplis - anneau.vides == NBLOTS / 2)
