@@ -2,10 +2,16 @@
 // table.h for their formats.
 //
 // A table counts the ranks of one segment, the stretch of codes between
-// two keys of its type, in a dense array indexed by rank, and marks each
-// rank in a byte map. When the segment ends the map gives its ranks in
-// order, its counts go to the segment's part, and the array is cleared
-// through those ranks alone.
+// two keys of its type, by sorting them: it reads them into a buffer,
+// sorts it by radix when the segment ends and takes the runs of equal
+// ranks as the segment's (rank, count) pairs. A segment longer than the
+// buffer has its pairs merged with those of each buffer sorted; the buffer
+// grows to the number of its pairs, so that each merge is paid for by as
+// many codes read. A chapter of the 200 MB bench corpus holds about 2,800
+// codes of 1,400 forms spread over a dictionary of 400,000: counted in an
+// array indexed by rank, each code waited for memory, and the counting
+// took the main thread 0.40 s there; sorted, the ranks of a segment stay
+// in the cache.
 //
 // A part is complete once no key to come can have its content: each key
 // content article has as many occurrences in the codes as its count, so a
@@ -21,12 +27,17 @@
 // The rows are formatted and written on a thread of their own while the
 // main thread counts: at 200 MB by chapter, formatting 15 million rows
 // costs more than counting the codes, and writing them (351 MB) costs the
-// kernel a third as much again. The main thread hands over each part as it is
-// written, as its (rank, count) pairs; the formatter appends each full
-// block of rows to its file, straight to the descriptor. A failed write
-// stops its writing; the main thread reports it at its next hand-over, or
-// at the end, as any failed write. The pairs waiting are bounded, the main
-// thread waiting for the formatter beyond that.
+// kernel as much again. The main thread hands over each part as it is
+// written, as its (rank, count) pairs, numbered in the order of writing.
+// The pairs handed over and not yet written are bounded: beyond that, and
+// once every part is handed over, the main thread formats parts too rather
+// than wait, so that neither core idles while rows remain to make. Each of
+// the two workers formats a part into rows of its own, and the rows go to
+// their files in the parts' order: the worker whose part is next writes
+// its rows as they fill a block, then those of the parts after it that the
+// other worker has finished; a worker that finishes a part out of turn
+// leaves its rows to it. A failed write stops the writing; the main thread
+// reports it at its next hand-over, or at the end, as any failed write.
 
 #include "output/table.h"
 
@@ -36,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include <pthread.h>
 
@@ -70,18 +82,25 @@ struct Table {
 	bool attend;			// the last code was a key type of this table
 	int32_t cour;			// the part of the current segment
 	size_t ecrites;			// parts written, the first ones
-	std::vector<int32_t> nb;	// count of each rank in the current segment, and a spare
-	std::vector<uint8_t> vu;	// 1 for each rank counted there
-	std::vector<uint8_t> groupe;	// 1 for each 64 bytes of vu not all 0
-	std::vector<int32_t> vus;	// those ranks in order: the first nvus
-	size_t nvus;
+	std::vector<uint32_t> lus;	// ranks of the current segment, the first nlus
+	size_t nlus;			// not yet sorted; room for lus.size() - 1, and one more
+	std::vector<uint32_t> tri;	// as much room, to sort them
+	std::vector<Paire> seg;		// the pairs of the current segment so far, by rank
+	std::vector<Paire> runs;	// those of the last buffer sorted
 	std::vector<int32_t> partie;	// part of each key content (rank - debctnu), -1 before its first key
 	std::vector<int32_t> reste;	// occurrences to come of each key content
 	std::vector<Partie> parties;	// in order of first key; 0 has the empty name
 	Sortie sorties[3];		// forms, lemmas, categories
-	char nomp[LIGNEMAX];		// "name\t" of the part being written
-	size_t lnomp;
 };
+
+// Ranks a segment's buffer holds at first: 256 KiB.
+static const size_t LUS = size_t(1) << 16;
+
+// The radix sort of a buffer takes digits of at most MAXCHIFFRE bits,
+// whose counts for two passes (32 KiB) stay in the first-level cache, in at
+// most MAXPASSES passes.
+static const int MAXCHIFFRE = 12;
+static const int MAXPASSES = 3;
 
 // The files of a table: the ranks from debut to fin - 1 of each.
 struct Section {
@@ -97,26 +116,56 @@ static std::vector<Table> tables;
 static std::string textes;
 static std::vector<uint32_t> debuts;
 
-// A part's rows, for the formatter.
+// A part handed over: its pairs, by rank, and its place in the order of
+// writing.
 struct Envoi {
 	Table *t;
 	int32_t nom;			// as in Partie
-	std::vector<Paire> paires;	// by rank
+	uint64_t num;
+	std::vector<Paire> paires;
 };
 
-// At most this many pairs wait for the formatter: 8 MiB.
-static const size_t MAXATTENTE = size_t(1) << 20;
+// A part's rows, as a worker formats them: for each file of its table,
+// forms, lemmas and categories, the bytes of its rows not yet written and
+// their number.
+struct Morceau {
+	Envoi e;
+	std::vector<char> lignes[3];
+	size_t nl[3];
+	int32_t nlig[3];
+};
 
-// Shared by the two threads, under verrou; each waits on signale for the
+// At most this many pairs are handed over and not yet written: 1 MiB.
+// With the main thread counting faster than the rows are made, the pairs
+// waiting reach the bound, and they add to the peak memory.
+static const size_t MAXATTENTE = size_t(1) << 17;
+
+// The main thread signals the formatter once this many pairs are handed
+// over, not at each part: the formatter, which keeps up, would be woken for
+// each of the 10,800 chapters of the 200 MB bench corpus, and on a virtual
+// machine a wake-up costs the main thread several microseconds.
+static const size_t REVEIL = size_t(1) << 14;
+
+// At most this many parts formatted out of turn wait to be written: a
+// worker takes no part beyond that.
+static const size_t MAXPRETS = 2;
+
+// Shared by the two workers, under verrou; each waits on signale for the
 // other.
 static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t signale = PTHREAD_COND_INITIALIZER;
-static std::deque<Envoi> envois;
-static size_t attente;			// pairs in envois
+static std::deque<Envoi> envois;	// handed over, not yet taken
+static uint64_t donnes;			// parts handed over
+static uint64_t suivant;		// the part whose rows are written next
+static size_t attente;			// pairs handed over and not yet written
+static std::vector<Morceau *> prets;	// formatted out of turn
+static std::vector<Morceau *> libres;	// for the next parts taken
+static std::vector<std::unique_ptr<Morceau>> morceaux;	// all of them
+static size_t muets;			// pairs handed over since the last signal
+static bool textesprets;		// textes and debuts are built
 static bool tout;			// every part handed over
-static bool formate;			// the formatter is done
-static int echec;			// errno of the formatter's failed write, or 0;
-static const char *nomechec;		// its file: both set by the formatter only
+static int echec;			// errno of the first failed write, or 0;
+static const char *nomechec;		// its file
 static pthread_t formateur;		// runs while a table is readied
 
 // Sets *l to the Latin-1 form of s and returns true when s is UTF-8 text
@@ -194,11 +243,9 @@ prepare(Table &t, const char *bn)
 	t.attend = false;
 	t.cour = 0;
 	t.ecrites = 0;
-	t.nb.assign(n + 2, 0);
-	t.vus.assign(n + 2, 0);
-	t.nvus = 0;
-	t.groupe.assign((static_cast<size_t>(n + 1) / 64 / 8 + 1) * 8, 0);
-	t.vu.assign(t.groupe.size() * 64, 0);
+	t.lus.resize(LUS + 1);
+	t.tri.resize(LUS + 1);
+	t.nlus = 0;
 	t.partie.assign(deblemm - debctnu, -1);
 	t.reste.resize(deblemm - debctnu);
 	for (int32_t r = debctnu; r < deblemm; r++)
@@ -208,99 +255,81 @@ prepare(Table &t, const char *bn)
 		t.partie[t.vide - debctnu] = 0;
 	t.parties.push_back(Partie{ -1, 0, {} });
 	// Lemmas and categories only with tag groups.
-	for (int k = 0; k < (etiquettes() ? 3 : 1); k++)
-		ouvretsv(t.sorties[k], bn, "." + t.type + sections[k].ext, sections[k].entete);
+	for (int k = 0; k < (etiquettes() ? 3 : 1); k++) {
+		Sortie &s = t.sorties[k];
+		ouvretsv(s, bn, "." + t.type + sections[k].ext, sections[k].entete);
+		// The rows go to the file straight, behind the header.
+		int e = flajoute(s.f, s.lignes.data(), s.nl);
+		if (e != 0)
+			EchecEcriture(s.nom, e);
+		s.nl = 0;
+	}
 }
 
-// Returns the bytes p[0..7], each 0 or 1, as the bits 0 to 7 of a byte:
-// the product adds byte i, shifted, into bit 56 + i, and no two terms meet.
-static uint64_t
-octetsbits(const uint8_t *p)
-{
-	uint64_t w = 0;
-
-	for (int i = 0; i < 8; i++)
-		w |= static_cast<uint64_t>(p[i]) << (8 * i);
-	return (w * 0x0102040810204080) >> 56;
-}
-
-// Lists in t.vus, in ascending order, the ranks counted in the current
-// segment, reading the byte maps and clearing them; drops the spare rank.
-// The map of groups is read eight bytes at a time: a segment costs a few
-// hundred words more than its ranks, whatever the size of the dictionary.
+// Writes the rows of m held so far to their files. Requires m's turn:
+// its part is the next to write, and its worker alone writes. After a
+// failed write the rows are dropped: the run ends when the main thread
+// sees it.
 static void
-releve(Table &t)
+ecris(Morceau *m)
 {
-	size_t k = 0;
-	uint8_t *groupe = t.groupe.data();
-	uint8_t *vu = t.vu.data();
-
-	for (size_t s = 0; s < t.groupe.size(); s += 8) {
-		for (uint64_t a = octetsbits(groupe + s); a != 0; a &= a - 1) {
-			size_t g = s + __builtin_ctzll(a);
-			uint8_t *v = vu + 64 * g;
-			uint64_t b = 0;
-			for (int i = 0; i < 8; i++)
-				b |= octetsbits(v + 8 * i) << (8 * i);
-			for (; b != 0; b &= b - 1)
-				t.vus[k++] = static_cast<int32_t>(g << 6 | __builtin_ctzll(b));
-			memset(v, 0, 64);
-			groupe[g] = 0;
-		}
-	}
-	if (k > 0 && t.vus[k - 1] == n + 1) {
-		t.nb[n + 1] = 0;
-		k--;
-	}
-	t.nvus = k;
-}
-
-// As placetsv, on the formatter: returns where the next row of s goes,
-// appending its rows to its file once they fill a block. After a failed
-// write, the rows are dropped: the run ends when the main thread sees it.
-static char *
-place(Sortie &s)
-{
-	if (s.nl >= FLBLOC) {
-		int e = echec != 0 ? 0 : flajoute(s.f, s.lignes.data(), s.nl);
+	pthread_mutex_lock(&verrou);
+	bool ok = echec == 0;
+	pthread_mutex_unlock(&verrou);
+	for (int k = 0; k < 3; k++) {
+		Sortie &s = m->e.t->sorties[k];
+		int e = ok && m->nl[k] > 0 ? flajoute(s.f, m->lignes[k].data(), m->nl[k]) : 0;
 		if (e != 0) {
 			pthread_mutex_lock(&verrou);
 			echec = e;
 			nomechec = s.nom;
 			pthread_mutex_unlock(&verrou);
+			ok = false;
 		}
-		s.nl = 0;
+		s.nlig += m->nlig[k];
+		m->nl[k] = 0;
+		m->nlig[k] = 0;
 	}
-	s.nlig++;
-	return s.lignes.data() + s.nl;
 }
 
-// Formats the row of rank r, counted nb times, of the part whose "name\t"
-// is in t.nomp.
-static void
-ecrirang(Table &t, int32_t r, int32_t nb)
+// Returns whether the turn of m has come.
+static bool
+tour(const Morceau *m)
 {
-	Sortie &s = t.sorties[r < nbf ? 0 : r < debcatg ? 1 : 2];
-	char *d = place(s);
-	size_t lt = debuts[r + 1] - debuts[r];
-	copie(d, t.nomp, t.lnomp);
-	copie(d + t.lnomp, textes.data() + debuts[r], lt);
-	size_t l = t.lnomp + lt;
-	l += EcriDecimal(d + l, nb);
-	d[l++] = '\n';
-	s.nl += l;
+	pthread_mutex_lock(&verrou);
+	bool r = m->e.num == suivant;
+	pthread_mutex_unlock(&verrou);
+	return r;
 }
 
-// Formats the rows of e, on the formatter.
-static void
-formate1(Envoi &e)
+// Returns where the next row of file k of m goes, with room for LIGNEMAX
+// bytes. Rows that fill a block go to the file on m's turn; before it,
+// they are kept and the block grows.
+static char *
+place(Morceau *m, int k)
 {
-	Table &t = *e.t;
-	const Paire *v = e.paires.data();
-	size_t k = e.paires.size();
+	std::vector<char> &v = m->lignes[k];
 
-	t.lnomp = e.nom < 0 ? 0 : ecritexte(t.nomp, list1[e.nom]->chaine);
-	t.nomp[t.lnomp++] = '\t';
+	if (m->nl[k] + LIGNEMAX > v.size()) {
+		if (m->nl[k] > 0 && tour(m))
+			ecris(m);
+		else
+			v.resize(std::max(2 * v.size(), FLBLOC + LIGNEMAX));
+	}
+	m->nlig[k]++;
+	return v.data() + m->nl[k];
+}
+
+// Formats the rows of m's part.
+static void
+formate(Morceau *m)
+{
+	const Paire *v = m->e.paires.data();
+	size_t k = m->e.paires.size();
+	char nomp[LIGNEMAX];
+	size_t lnomp = m->e.nom < 0 ? 0 : ecritexte(nomp, list1[m->e.nom]->chaine);
+
+	nomp[lnomp++] = '\t';
 	for (size_t i = 0; i < k; i++) {
 		// The ranks of a part are spread over the whole dictionary:
 		// fetch the row texts of those to come ahead of need, their
@@ -309,36 +338,93 @@ formate1(Envoi &e)
 			__builtin_prefetch(&debuts[v[i + 32].rang]);
 		if (i + 16 < k)
 			__builtin_prefetch(textes.data() + debuts[v[i + 16].rang]);
-		ecrirang(t, v[i].rang, v[i].nb);
+		int32_t r = v[i].rang;
+		int f = r < nbf ? 0 : r < debcatg ? 1 : 2;
+		char *d = place(m, f);
+		size_t lt = debuts[r + 1] - debuts[r];
+		copie(d, nomp, lnomp);
+		copie(d + lnomp, textes.data() + debuts[r], lt);
+		size_t l = lnomp + lt;
+		l += EcriDecimal(d + l, v[i].nb);
+		d[l++] = '\n';
+		m->nl[f] += l;
 	}
 }
 
-// The formatter: formats the parts handed over, in turn, until the last.
+// Takes the next part handed over into a Morceau and returns it, or null
+// when none is left to take, MAXPRETS parts wait for their turn, or the
+// row texts are not built yet. Called with verrou held.
+static Morceau *
+prend()
+{
+	if (!textesprets || envois.empty() || prets.size() >= MAXPRETS)
+		return nullptr;
+	if (libres.empty()) {
+		morceaux.push_back(std::make_unique<Morceau>());
+		libres.push_back(morceaux.back().get());
+	}
+	Morceau *m = libres.back();
+	libres.pop_back();
+	m->e = std::move(envois.front());
+	envois.pop_front();
+	for (int k = 0; k < 3; k++)
+		m->nl[k] = m->nlig[k] = 0;
+	return m;
+}
+
+// Formats the part of m and writes its rows on its turn, then those of
+// the parts formatted out of turn that follow it; before its turn, leaves
+// them to the worker whose turn it is. Called with verrou held, which it
+// lets go while it formats and writes.
+static void
+traite(Morceau *m)
+{
+	pthread_mutex_unlock(&verrou);
+	formate(m);
+	pthread_mutex_lock(&verrou);
+	while (m->e.num == suivant) {
+		pthread_mutex_unlock(&verrou);
+		ecris(m);
+		pthread_mutex_lock(&verrou);
+		suivant++;
+		attente -= m->e.paires.size();
+		std::vector<Paire>().swap(m->e.paires);
+		libres.push_back(m);
+		pthread_cond_broadcast(&signale);
+		auto p = std::find_if(prets.begin(), prets.end(),
+		    [](const Morceau *q) { return q->e.num == suivant; });
+		if (p == prets.end())
+			return;
+		m = *p;
+		prets.erase(p);
+	}
+	prets.push_back(m);
+}
+
+// The formatter: builds the row texts, while the main thread writes bn.dic
+// and starts to count, then formats the parts handed over, as they come,
+// until every part is handed over and taken.
 static void *
 formateur1(void *)
 {
+	preptextes();
 	pthread_mutex_lock(&verrou);
+	textesprets = true;
 	for (;;) {
-		while (envois.empty() && !tout)
-			pthread_cond_wait(&signale, &verrou);
-		if (envois.empty())
+		Morceau *m = prend();
+		if (m != nullptr) {
+			traite(m);
+			continue;
+		}
+		if (tout && envois.empty())
 			break;
-		Envoi e = std::move(envois.front());
-		envois.pop_front();
-		attente -= e.paires.size();
-		pthread_cond_broadcast(&signale);
-		pthread_mutex_unlock(&verrou);
-		formate1(e);
-		pthread_mutex_lock(&verrou);
+		pthread_cond_wait(&signale, &verrou);
 	}
-	formate = true;
-	pthread_cond_broadcast(&signale);
 	pthread_mutex_unlock(&verrou);
 	return nullptr;
 }
 
-// Ends the run when a write of the formatter has failed. Called with
-// verrou held.
+// Ends the run when a write has failed. Called with verrou held.
 static void
 verifie()
 {
@@ -349,7 +435,8 @@ verifie()
 }
 
 // Hands the pairs of the part named nom over to the formatter, once fewer
-// than MAXATTENTE pairs wait.
+// than MAXATTENTE pairs are handed over and not yet written; till then the
+// main thread formats parts itself.
 static void
 envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 {
@@ -358,12 +445,121 @@ envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 		verifie();
 		if (attente < MAXATTENTE)
 			break;
-		pthread_cond_wait(&signale, &verrou);
+		Morceau *m = prend();
+		if (m != nullptr) {
+			traite(m);
+		} else {
+			pthread_cond_broadcast(&signale);
+			pthread_cond_wait(&signale, &verrou);
+		}
 	}
 	attente += paires.size();
-	envois.push_back(Envoi{ &t, nom, std::move(paires) });
-	pthread_cond_broadcast(&signale);
+	muets += paires.size();
+	envois.push_back(Envoi{ &t, nom, donnes++, std::move(paires) });
+	if (muets >= REVEIL) {
+		pthread_cond_broadcast(&signale);
+		muets = 0;
+	}
 	pthread_mutex_unlock(&verrou);
+}
+
+// The digits of the radix sort: CHIFFRE bits each, PASSES of them to the
+// largest rank. Set by PrepTables.
+static int passes, chiffre;
+
+// Fewer ranks than this are sorted by std::sort, which then costs less
+// than clearing the bucket counts of the radix sort.
+static const size_t PETIT = 64;
+
+// Sorts the k ranks at a, none above n, using the room for k more at b,
+// and returns where the sorted ranks are, a or b. The radix sort takes the
+// least significant digit first; the counts of all its digits are made in
+// one read.
+static uint32_t *
+trierangs(uint32_t *a, uint32_t *b, size_t k)
+{
+	static_assert(MAXPASSES * MAXCHIFFRE >= 32, "any rank sorts");
+	uint32_t nb[MAXPASSES][1 << MAXCHIFFRE];
+	const uint32_t masque = (uint32_t(1) << chiffre) - 1;
+
+	if (k < PETIT) {
+		std::sort(a, a + k);
+		return a;
+	}
+	for (int p = 0; p < passes; p++)
+		memset(nb[p], 0, sizeof(uint32_t) << chiffre);
+	for (size_t i = 0; i < k; i++)
+		for (int p = 0; p < passes; p++)
+			nb[p][a[i] >> (p * chiffre) & masque]++;
+	for (int p = 0; p < passes; p++) {
+		uint32_t somme = 0;
+		for (uint32_t c = 0; c <= masque; c++) {
+			uint32_t x = nb[p][c];
+			nb[p][c] = somme;
+			somme += x;
+		}
+		for (size_t i = 0; i < k; i++)
+			b[nb[p][a[i] >> (p * chiffre) & masque]++] = a[i];
+		std::swap(a, b);
+	}
+	return a;
+}
+
+// Merges the pairs b, by rank, into the pairs a, by rank, from the back;
+// a rank in both gets the sum of its counts.
+static void
+fusionne(std::vector<Paire> &a, const std::vector<Paire> &b)
+{
+	size_t i = a.size(), j = b.size(), k = i + j;
+
+	a.resize(k);
+	while (j > 0) {
+		if (i > 0 && a[i - 1].rang > b[j - 1].rang) {
+			a[--k] = a[--i];
+		} else if (i > 0 && a[i - 1].rang == b[j - 1].rang) {
+			a[--k] = Paire{ a[i - 1].rang, a[i - 1].nb + b[j - 1].nb };
+			i--;
+			j--;
+		} else {
+			a[--k] = b[--j];
+		}
+	}
+	// a[0, i) is in its place; the pairs merged start at k.
+	a.erase(a.begin() + i, a.begin() + k);
+}
+
+// Sorts the ranks read into t.lus and adds them to the pairs of the
+// segment, then makes room in lus for as many ranks as the segment has
+// pairs.
+static void
+vide(Table &t)
+{
+	size_t m = t.nlus;
+	uint32_t *r = trierangs(t.lus.data(), t.tri.data(), m);
+	std::vector<Paire> &v = t.seg.empty() ? t.seg : t.runs;
+
+	// The pair of a run is written at place k as the run goes, holding
+	// the end of the run, and k moves on after its last rank: no branch
+	// on the runs' lengths, one rank and then several, which no branch
+	// could learn. A rank above any other ends the last run.
+	r[m] = UINT32_MAX;
+	v.resize(m);
+	Paire *p = v.data();
+	size_t k = 0;
+	for (size_t i = 0; i < m; i++) {
+		p[k] = Paire{ static_cast<int32_t>(r[i]), static_cast<int32_t>(i + 1) };
+		k += r[i + 1] != r[i];
+	}
+	for (size_t j = k; j-- > 1; )
+		p[j].nb -= p[j - 1].nb;
+	v.resize(k);
+	t.nlus = 0;
+	if (&v == &t.runs)
+		fusionne(t.seg, t.runs);
+	if (t.seg.size() >= t.lus.size()) {
+		t.lus.resize(t.seg.size() + 1);
+		t.tri.resize(t.seg.size() + 1);
+	}
 }
 
 // Sorts the pairs of p by rank and merges those of the same rank.
@@ -403,27 +599,21 @@ clot(Table &t, bool fin)
 {
 	Partie &p = t.parties[t.cour];
 
-	releve(t);
+	vide(t);
 	bool direct = finie(t, p, fin) && static_cast<size_t>(t.cour) == t.ecrites &&
 	    p.paires.empty();
-	std::vector<Paire> paires;
-	std::vector<Paire> &v = direct ? paires : p.paires;
-	bool vide = p.paires.empty();
-	v.reserve(v.size() + t.nvus);
-	for (size_t i = 0; i < t.nvus; i++) {
-		int32_t r = t.vus[i];
-		v.push_back(Paire{ r, t.nb[r] });
-		t.nb[r] = 0;
-	}
-	t.nvus = 0;
 	if (direct) {
-		envoie(t, p.nom, std::move(paires));
+		envoie(t, p.nom, std::move(t.seg));
 		t.ecrites++;
-	} else if (vide) {
+	} else if (p.paires.empty()) {
+		p.paires.swap(t.seg);
 		p.net = p.paires.size();
-	} else if (p.paires.size() > 2 * p.net) {
-		compacte(p);
+	} else {
+		p.paires.insert(p.paires.end(), t.seg.begin(), t.seg.end());
+		if (p.paires.size() > 2 * p.net)
+			compacte(p);
 	}
+	t.seg.clear();
 	for (; t.ecrites < t.parties.size() && finie(t, t.parties[t.ecrites], fin); t.ecrites++) {
 		Partie &q = t.parties[t.ecrites];
 		if (q.paires.size() != q.net)
@@ -447,54 +637,55 @@ change(Table &t, int32_t r)
 }
 
 // Counts the k bytes of codes into t. Forms, lemmas and categories are
-// counted; a key type is followed by its content, which starts a segment
-// when the type is that of t. Signs and line breaks, which fall among the
-// forms in no pattern a branch could learn, are counted without a branch
-// at the spare rank n + 1, which releve drops; so are the signs above
-// U+00FF of a UTF-8 run, coded by their ranks from nbf to debcle - 1.
-// The ranks seen are marked in the byte maps rather than tested: the
-// counts are spread over the whole dictionary, and a test on each would
-// make every code wait for memory. A byte is stored, where a bit would be
-// read, set and written back, each code waiting on the last one of the
-// same word: the byte maps halved the counting's cycles.
-// For the same reason the count of the code 16 ahead is fetched while this
-// one is counted: on the 200 MB bench corpus, by chapter, the counting
-// went from 12% of the run's cycles to 9%.
+// read into the segment's buffer; a key type is followed by its content,
+// which starts a segment when the type is that of t. Signs and line
+// breaks, which fall among the forms in no pattern a branch could learn,
+// are written into the buffer and not kept, without a branch; so are the
+// signs above U+00FF of a UTF-8 run, coded by their ranks from nbf to
+// debcle - 1. The buffer's cursor is kept in locals, handed back to t
+// around the calls that change it: kept in t, each code's store of it
+// waited for the last one, and the loop took twice the time.
 static void
 compte(Table &t, const unsigned char *codes, size_t k)
 {
 	const uint32_t cle = static_cast<uint32_t>(debcle);
 	const uint32_t ctnu = static_cast<uint32_t>(debctnu);
 	const uint32_t nbcles = static_cast<uint32_t>(deblemm - debcle);
-	const uint32_t rechange = static_cast<uint32_t>(n + 1);
+	const uint32_t lignes = static_cast<uint32_t>(n + 1);
 	const uint32_t signe = static_cast<uint32_t>(nbf);
 	const uint32_t nbsignes = static_cast<uint32_t>(debcle - nbf);
-	int32_t *nb = t.nb.data();
-	uint8_t *vu = t.vu.data();
-	uint8_t *groupe = t.groupe.data();
+	uint32_t *lus = t.lus.data();
+	size_t nlus = t.nlus, cap = t.lus.size() - 1;
 
 	for (size_t i = 0; i < k; i += 4) {
-		if (i + 64 < k) {
-			uint32_t a = static_cast<uint32_t>(DecodeFixed32(codes + i + 64));
-			__builtin_prefetch(&nb[a < rechange ? a : rechange], 1);
-		}
 		uint32_t r = static_cast<uint32_t>(DecodeFixed32(codes + i));
 		if (r - cle < nbcles) {
 			if (r < ctnu) {
 				t.attend = static_cast<int32_t>(r) == t.rtype;
 				continue;
 			}
-			if (t.attend)
+			if (t.attend) {
+				t.nlus = nlus;
 				change(t, static_cast<int32_t>(r));
+				lus = t.lus.data();
+				nlus = t.nlus;
+				cap = t.lus.size() - 1;
+			}
 			t.reste[r - ctnu]--;
 			t.attend = false;
 			continue;
 		}
-		uint32_t j = r < rechange && r - signe >= nbsignes ? r : rechange;
-		nb[j]++;
-		vu[j] = 1;
-		groupe[j >> 6] = 1;
+		lus[nlus] = r;
+		nlus += (r < lignes) & (r - signe >= nbsignes);
+		if (nlus == cap) {
+			t.nlus = nlus;
+			vide(t);
+			lus = t.lus.data();
+			nlus = t.nlus;
+			cap = t.lus.size() - 1;
+		}
 	}
+	t.nlus = nlus;
 }
 
 void
@@ -510,12 +701,15 @@ PrepTables(const char *bn, const std::vector<std::string> &types)
 	}
 	if (tables.empty())
 		return;
-	preptextes();
+	int bits = 32 - __builtin_clz(static_cast<uint32_t>(n) | 1);
+	passes = (bits + MAXCHIFFRE - 1) / MAXCHIFFRE;
+	chiffre = (bits + passes - 1) / passes;
 	for (Table &t : tables)
 		prepare(t, bn);
 	envois.clear();
-	attente = 0;
-	tout = formate = false;
+	donnes = suivant = 0;
+	attente = muets = 0;
+	textesprets = tout = false;
 	echec = 0;
 	int e = flfil(&formateur, formateur1, nullptr);
 	if (e != 0)
@@ -545,11 +739,21 @@ EcriTables()
 	pthread_mutex_lock(&verrou);
 	tout = true;
 	pthread_cond_broadcast(&signale);
-	while (!formate)
-		pthread_cond_wait(&signale, &verrou);
-	verifie();
+	for (Morceau *m; !envois.empty(); ) {
+		if ((m = prend()) != nullptr)
+			traite(m);
+		else
+			pthread_cond_wait(&signale, &verrou);
+	}
 	pthread_mutex_unlock(&verrou);
 	pthread_join(formateur, nullptr);
+	// Every part is written now: the last worker to finish wrote the
+	// rows left to it.
+	pthread_mutex_lock(&verrou);
+	verifie();
+	pthread_mutex_unlock(&verrou);
+	morceaux.clear();
+	libres.clear();
 	for (Table &t : tables)
 		for (Sortie &s : t.sorties)
 			if (s.f != nullptr)

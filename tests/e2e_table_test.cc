@@ -179,17 +179,19 @@ Expected(const Tokens &b, const std::string &t, const std::string &dic)
 }
 
 // Tables of many rows come out whole and in order, whether each part goes
-// out as its segment ends (q) or all wait for the first till the end (p).
+// out as its segment ends (q), all wait for the first till the end (p), or
+// one segment holds the whole corpus (r, a type no key has), counted in
+// many sorted buffers merged.
 TEST(Table, ManyParts)
 {
 	const Tokens b = Big();
 	TempDir d;
 	Inputs(d, "c.txt", b.text);
-	Result r = Execute(kSegmauto, { "--table", "p", "--table", "q", "c.txt", "d.txt" },
-	    d.path());
+	Result r = Execute(kSegmauto, { "--table", "p", "--table", "q", "--table", "r",
+	    "c.txt", "d.txt" }, d.path());
 	ASSERT_EQ(r.status, 0) << r.err;
 	const std::string dic = ReadFile(d / "c.dic");
-	for (const char *t : { "p", "q" })
+	for (const char *t : { "p", "q", "r" })
 		EXPECT_TRUE(ReadFile(d / ("c." + std::string(t) + ".tsv")) == Expected(b, t, dic)) << t;
 }
 
