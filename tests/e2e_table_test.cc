@@ -195,19 +195,36 @@ TEST(Table, ManyParts)
 		EXPECT_TRUE(ReadFile(d / ("c." + std::string(t) + ".tsv")) == Expected(b, t, dic)) << t;
 }
 
-// A table that cannot be written stops the run, with its rows still being
-// formatted: status 255 at once, not a run that never ends.
-TEST(Table, FullDisk)
+// A table that cannot be written stops the run, whether its file fails
+// at its header (/dev/full) or once its rows pass the file size limit in
+// the middle of the counting, written by either thread: status 255 at
+// once, not a run that never ends, and no temporary file left.
+TEST(Table, WriteFails)
 {
-	TempDir d;
-	Inputs(d, "c.txt", Big().text);
-	ASSERT_EQ(symlink("/dev/full", (d / "c.p.tsv").c_str()), 0);
-	Result r = Execute("/usr/bin/timeout", { "60", kSegmauto, "--table", "p", "--table", "q",
-	    "c.txt", "d.txt" }, d.path());
-	EXPECT_EQ(r.status, 255);
-	EXPECT_EQ(r.err, "segmauto: c.p.tsv: No space left on device\n");
-	EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "c.p.tsv",
-	    "c.txt", "d.txt" }));
+	const std::string text = Big().text;
+	{
+		TempDir d;
+		Inputs(d, "c.txt", text);
+		ASSERT_EQ(symlink("/dev/full", (d / "c.p.tsv").c_str()), 0);
+		Result r = Execute("/usr/bin/timeout", { "60", kSegmauto, "--table", "p",
+		    "--table", "q", "c.txt", "d.txt" }, d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, "segmauto: c.p.tsv: No space left on device\n");
+		EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "c.p.tsv",
+		    "c.txt", "d.txt" }));
+	}
+	{
+		// The code file and the dictionary stay below the limit; the
+		// rows of q, 20 MB, pass it long before the end.
+		TempDir d;
+		Inputs(d, "c.txt", text);
+		Result r = Execute("/usr/bin/prlimit", { "--fsize=10000000", "/usr/bin/timeout",
+		    "60", kSegmauto, "--table", "q", "c.txt", "d.txt" }, d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, "segmauto: c.q.tsv: File too large\n");
+		EXPECT_EQ(ListDir(d.path()), (std::vector<std::string>{ "atrace.txt", "c.txt",
+		    "d.txt" }));
+	}
 }
 
 // Texts are written in UTF-8, with a backslash, a tab and a line break
