@@ -434,6 +434,22 @@ verifie()
 	}
 }
 
+// The main thread's turn at the rows: formats the next part handed over,
+// or, when it may take none, wakes the formatter to the parts waiting and
+// waits for a change. Called with verrou held.
+static void
+aide()
+{
+	Morceau *m = prend();
+
+	if (m != nullptr) {
+		traite(m);
+		return;
+	}
+	pthread_cond_broadcast(&signale);
+	pthread_cond_wait(&signale, &verrou);
+}
+
 // Hands the pairs of the part named nom over to the formatter, once fewer
 // than MAXATTENTE pairs are handed over and not yet written; till then the
 // main thread formats parts itself.
@@ -445,13 +461,7 @@ envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 		verifie();
 		if (attente < MAXATTENTE)
 			break;
-		Morceau *m = prend();
-		if (m != nullptr) {
-			traite(m);
-		} else {
-			pthread_cond_broadcast(&signale);
-			pthread_cond_wait(&signale, &verrou);
-		}
+		aide();
 	}
 	attente += paires.size();
 	muets += paires.size();
@@ -463,7 +473,7 @@ envoie(Table &t, int32_t nom, std::vector<Paire> &&paires)
 	pthread_mutex_unlock(&verrou);
 }
 
-// The digits of the radix sort: CHIFFRE bits each, PASSES of them to the
+// The digits of the radix sort: chiffre bits each, passes of them to the
 // largest rank. Set by PrepTables.
 static int passes, chiffre;
 
@@ -739,12 +749,8 @@ EcriTables()
 	pthread_mutex_lock(&verrou);
 	tout = true;
 	pthread_cond_broadcast(&signale);
-	for (Morceau *m; !envois.empty(); ) {
-		if ((m = prend()) != nullptr)
-			traite(m);
-		else
-			pthread_cond_wait(&signale, &verrou);
-	}
+	while (!envois.empty())
+		aide();
 	pthread_mutex_unlock(&verrou);
 	pthread_join(formateur, nullptr);
 	// Every part is written now: the last worker to finish wrote the
