@@ -13,7 +13,9 @@
 # in UTF-8, with the typographic apostrophe U+2019 for the straight one, and
 # timed with --utf8; its forms must be those of the Latin-1 run. Then it
 # times a tagged run and the table by chapter of the 200 MB corpus (--table
-# chapitre), each beside the plain run of its corpus.
+# chapitre), each beside the plain run of its corpus. The two runs of each
+# such comparison come one after the other and take turns at going first
+# (en_paire). Each run writes into a directory of its own, emptied first.
 #
 # A 1 GB corpus, the 200 MB one five times over, is timed against wc -w
 # RUNS1G times, Latin-1 only; its dictionary must hold the forms of the
@@ -30,7 +32,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=$ROOT/build/bench
-SCRATCH=$OUT/scratch
 RUNS=7
 RUNS1G=3
 RUNSFORMS=3
@@ -74,22 +75,49 @@ mesure() {
 	rm -f "$OUT/wall.tmp" "$OUT/mem.tmp"
 }
 
+# The directory where the runs timed as TOOL leave their results: one for
+# each, so that a run's results stay there to be checked until that
+# tool's next run, while other runs come between.
+scratch() {
+	echo "$OUT/scratch.$1"
+}
+
 # segmauto_run CORPUS [TOOL [OPTION...]]: a run of segmauto on CORPUS,
 # timed as TOOL (segmauto unless given), with the options given, and the
-# delimiter file $DELIMFILE (delims.txt unless set).
+# delimiter file $DELIMFILE (delims.txt unless set), in a directory
+# emptied of TOOL's last results.
 segmauto_run() {
 	local name=$1 tool=${2:-segmauto}
+	local dir
+	dir=$(scratch "$tool")
 	shift $(($# < 2 ? $# : 2))
-	rm -rf "$SCRATCH"
-	mkdir "$SCRATCH"
+	rm -rf "$dir"
+	mkdir "$dir"
 	# The result files are named after the corpus and land in the current
 	# directory; a link keeps the corpus itself where it is.
-	ln -s "$OUT/$name.txt" "$SCRATCH/$name.txt"
+	ln -s "$OUT/$name.txt" "$dir/$name.txt"
 	(
-		cd "$SCRATCH"
+		cd "$dir"
 		mesure "$tool" "$ROOT/build/segmauto" "$@" "$name.txt" \
 		    "${DELIMFILE:-$OUT/delims.txt}"
 	)
+}
+
+# en_paire RUN A B: runs the functions A and B, A first on odd runs, B
+# first on even ones. The run that comes first follows the slower runs of
+# the turn before, or a pause, and finds the machine cold: on the bench's
+# virtual machine the memory a process takes is slower to come in after a
+# few seconds of other work (a 200 MB run took about a tenth longer).
+# Taking turns gives both sides of a comparison the same share of cold
+# starts.
+en_paire() {
+	if [ $(($1 % 2)) -eq 1 ]; then
+		"$2"
+		"$3"
+	else
+		"$3"
+		"$2"
+	fi
 }
 
 wc_run() {
@@ -105,9 +133,10 @@ awk_run() {
 # nbf being the fifth counter on line 2 of the parameter file, with the awk
 # output. Each dictionary line is " %-7ld %7ld  %s" and CR LF.
 verifie() {
-	local name=$1 nbf lus
-	nbf=$(sed -n 2p "$SCRATCH/$name.par" | tr -d '\r' | cut -d' ' -f5)
-	head -n "$nbf" "$SCRATCH/$name.dic" |
+	local name=$1 nbf lus dir
+	dir=$(scratch segmauto)
+	nbf=$(sed -n 2p "$dir/$name.par" | tr -d '\r' | cut -d' ' -f5)
+	head -n "$nbf" "$dir/$name.dic" |
 	    sed -E -n 's/^ ([0-9]+) +-?[0-9]+  (.*)\r$/\1\t\2/p' |
 	    sort -t "$(printf '\t')" -k1,1nr -k2,2 >"$OUT/dic.out"
 	lus=$(wc -l <"$OUT/dic.out")
@@ -118,16 +147,17 @@ verifie() {
 		exit 1
 	fi
 	echo "$name: $nbf forms, counts of segmauto and awk agree"
-	head -n "$nbf" "$SCRATCH/$name.dic" | iconv -f LATIN1 -t UTF-8 >"$OUT/formes.out"
+	head -n "$nbf" "$dir/$name.dic" | iconv -f LATIN1 -t UTF-8 >"$OUT/formes.out"
 	cp "$OUT/dic.out" "$OUT/$name.formes"
 }
 
 # Compares the forms of the dictionary of the 1 GB corpus with those of
 # the 200 MB one it repeats, saved by verifie: each five times as often.
 verifie1g() {
-	local nbf
-	nbf=$(sed -n 2p "$SCRATCH/corpus1g.par" | tr -d '\r' | cut -d' ' -f5)
-	head -n "$nbf" "$SCRATCH/corpus1g.dic" |
+	local nbf dir
+	dir=$(scratch segmauto)
+	nbf=$(sed -n 2p "$dir/corpus1g.par" | tr -d '\r' | cut -d' ' -f5)
+	head -n "$nbf" "$dir/corpus1g.dic" |
 	    sed -E -n 's/^ ([0-9]+) +-?[0-9]+  (.*)\r$/\1\t\2/p' |
 	    sort -t "$(printf '\t')" -k1,1nr -k2,2 >"$OUT/dic.out"
 	if ! awk -F '\t' -v OFS='\t' '{ $1 *= 5; print }' "$OUT/corpus200.formes" |
@@ -160,7 +190,7 @@ formes() {
 verifie8() {
 	local name=$1 nbf
 	nbf=$(wc -l <"$OUT/formes.out")
-	if ! head -n "$nbf" "$SCRATCH/${name}u.dic" | cmp -s - "$OUT/formes.out"; then
+	if ! head -n "$nbf" "$(scratch utf8)/${name}u.dic" | cmp -s - "$OUT/formes.out"; then
 		echo "MISMATCH on ${name}u: its forms are not those of $name in UTF-8" >&2
 		exit 1
 	fi
@@ -176,6 +206,12 @@ resume() {
 
 # Each corpus is also written in UTF-8, NAMEu, its apostrophes as U+2019,
 # and run with --utf8 and delims8.txt.
+latin1_run() {
+	segmauto_run "$name"
+}
+utf8_run() {
+	DELIMFILE=$OUT/delims8.txt segmauto_run "${name}u" utf8 --utf8
+}
 while read -r name bytes forms seed; do
 	echo "== $name: generating"
 	"$OUT/corpusgen" "$bytes" "$forms" "$seed" "$OUT/$name.txt"
@@ -184,18 +220,16 @@ while read -r name bytes forms seed; do
 	rm -f "$OUT"/*.times
 	for run in $(seq "$RUNS"); do
 		echo "== $name: run $run of $RUNS"
-		segmauto_run "$name"
+		en_paire "$run" latin1_run utf8_run
 		wc_run "$name"
 		awk_run "$name"
 		if [ "$run" -eq 1 ]; then
 			verifie "$name"
-		fi
-		DELIMFILE=$OUT/delims8.txt segmauto_run "${name}u" utf8 --utf8
-		if [ "$run" -eq 1 ]; then
 			verifie8 "$name"
 		fi
-		rm -rf "$SCRATCH" "$OUT/awk.out" "$OUT/dic.out"
+		rm -f "$OUT/awk.out" "$OUT/dic.out"
 	done
+	rm -rf "$(scratch segmauto)" "$(scratch utf8)"
 	size=$(stat -c %s "$OUT/$name.txt")
 	echo "$name $size $(resume segmauto) $(resume wc) $(resume awk) $(resume utf8)" \
 	    "$(stat -c %s "$OUT/${name}u.txt")" >>"$OUT/results.tmp"
@@ -208,24 +242,34 @@ done <<<"$CORPORA"
 echo "== corpus20t: tagging corpus20"
 perl -pe 's/([^\s.,;:!?()"\x27<>]+|[.,;:!?()"\x27])/$1 [X $1]/g unless /^</' \
     "$OUT/corpus20.txt" >"$OUT/corpus20t.txt"
+plain20_run() {
+	segmauto_run corpus20 plain
+}
+tagged_run() {
+	segmauto_run corpus20t tagged --tags
+}
 rm -f "$OUT"/*.times
 for run in $(seq "$RUNS"); do
 	echo "== corpus20t: run $run of $RUNS"
-	segmauto_run corpus20 plain
-	segmauto_run corpus20t tagged --tags
+	en_paire "$run" plain20_run tagged_run
 done
-rm -rf "$SCRATCH"
+rm -rf "$(scratch plain)" "$(scratch tagged)"
 tagged="$(resume plain) $(resume tagged) $(stat -c %s "$OUT/corpus20t.txt")"
 
 # The table of the forms by chapter of the 200 MB corpus, whose keys
 # <chapitre=N> cut it into parts, timed beside the plain run.
+plain200_run() {
+	segmauto_run corpus200 plain
+}
+table_run() {
+	segmauto_run corpus200 table --table chapitre
+}
 rm -f "$OUT"/*.times
 for run in $(seq "$RUNS"); do
 	echo "== corpus200 --table chapitre: run $run of $RUNS"
-	segmauto_run corpus200 plain
-	segmauto_run corpus200 table --table chapitre
+	en_paire "$run" plain200_run table_run
 done
-rm -rf "$SCRATCH"
+rm -rf "$(scratch plain)" "$(scratch table)"
 table="$(resume plain) $(resume table)"
 
 # The 1 GB corpus, against wc -w.
@@ -243,7 +287,7 @@ for run in $(seq "$RUNS1G"); do
 	fi
 done
 grand="$(stat -c %s "$OUT/corpus1g.txt") $(resume segmauto) $(resume wc)"
-rm -rf "$SCRATCH" "$OUT/corpus1g.txt" "$OUT/dic.out" "$OUT"/*.formes
+rm -rf "$(scratch segmauto)" "$OUT/corpus1g.txt" "$OUT/dic.out" "$OUT"/*.formes
 
 # The corpora of distinct forms: NAME FORMS.
 FORMES="formes1m 1000000
@@ -256,14 +300,14 @@ while read -r name nforms; do
 	for run in $(seq "$RUNSFORMS"); do
 		echo "== $name: run $run of $RUNSFORMS"
 		segmauto_run "$name"
-		nbf=$(sed -n 2p "$SCRATCH/$name.par" | tr -d '\r' | cut -d' ' -f5)
+		nbf=$(sed -n 2p "$(scratch segmauto)/$name.par" | tr -d '\r' | cut -d' ' -f5)
 		if [ "$nbf" != "$nforms" ]; then
 			echo "MISMATCH on $name: segmauto has ${nbf:-no} forms, not $nforms" >&2
 			exit 1
 		fi
 	done
 	echo "$name $nforms $(stat -c %s "$OUT/$name.txt") $(resume segmauto)" >>"$OUT/formes.tmp"
-	rm -rf "$SCRATCH" "$OUT/$name.txt"
+	rm -rf "$(scratch segmauto)" "$OUT/$name.txt"
 done <<<"$FORMES"
 
 # One table per corpus, then the targets.
