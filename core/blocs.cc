@@ -22,10 +22,6 @@
 static unsigned char octets8[256];
 
 // The byte classes of the block loop.
-// True when every letter from U+00C0 to U+00FF is a word character, which
-// the delimiter line decides. Set by PrepBlocs.
-static bool lettres8;
-
 template <bool U>
 static inline const unsigned char *
 classes()
@@ -37,14 +33,19 @@ template <bool U>
 void
 PrepBlocs()
 {
+	Lents l = RIEN;
+
 	if (U) {
 		memcpy(octets8, type2, 0x80);
 		memset(octets8 + 0x80, '1', 0x80);
-		lettres8 = true;
+		// The delimiter line decides whether every letter from U+00C0
+		// to U+00FF is a word character.
+		l = HORSLETTRES;
 		for (int c = 0xC0; c <= 0xFF; c++)
-			lettres8 &= type2[c] == '1';
+			if (type2[c] != '1')
+				l = HAUTS;
 	}
-	PrepMasques(classes<U>(), JeuMachine());
+	PrepMasques(classes<U>(), JeuMachine(), l);
 }
 
 template void PrepBlocs<false>();
@@ -57,44 +58,6 @@ suite(uint64_t m, size_t o)
 	uint64_t z = ~(m >> o);
 
 	return z == 0 ? 64 : __builtin_ctzll(z);
-}
-
-// Returns the bytes of x, 8 bytes of text, that are equal to b, as their
-// high bit.
-static inline uint64_t
-egaux(uint64_t x, unsigned char b)
-{
-	const uint64_t bas = 0x7F7F7F7F7F7F7F7Full;
-	uint64_t t = x ^ (0x0101010101010101ull * b);
-
-	return ~(((t & bas) + bas) | t | bas);
-}
-
-// True when the bytes above 0x7F of the n bytes at p, n < RAPIDE, are all
-// pairs 0xC3 0x80..0xBF, the letters from U+00C0 to U+00FF, and those are
-// word characters: then the n bytes are one word, without a character to
-// decode. Most words of French and of the other languages of Western
-// Europe that are not ASCII are such words. The bytes past n may be read
-// up to the next multiple of 8.
-static inline bool
-latin8(const unsigned char *p, size_t n)
-{
-	const uint64_t hauts = 0x8080808080808080ull;
-	uint64_t report = 0;	// a lead at the end of the word before
-
-	if (!lettres8)
-		return false;
-	for (size_t i = 0; i < n; i += 8) {
-		uint64_t x;
-		memcpy(&x, p + i, 8);
-		x = premiers(x, n - i < 8 ? n - i : 8);
-		uint64_t tetes = egaux(x, 0xC3);
-		uint64_t suites = x & ~(x << 1) & hauts;
-		if ((x & hauts) != (tetes | suites) || suites != ((tetes << 8) | report))
-			return false;
-		report = tetes >> 56;
-	}
-	return report == 0;
 }
 
 // Returns the length in bytes of the word that starts the n bytes at p,
@@ -183,10 +146,10 @@ static_assert(RAPIDE < FENETRE, "a word read fast ends in the window that starts
 
 // Copies the word of n bytes at p, 0 < n < RAPIDE, behind the mark at
 // d[8], with its terminator, in whole words of 8 bytes, the last masked,
-// and returns the mix of h with its text; ors its bytes into *haut.
-// Reads the 16 bytes at p and up to 8 bytes past the word.
+// and returns the mix of h with its text. Reads the 16 bytes at p and up
+// to 8 bytes past the word.
 static inline uint64_t
-copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_t *haut)
+copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h)
 {
 	uint64_t x, y;
 
@@ -200,23 +163,19 @@ copiemot(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, uint64_
 		y = premiers(y, n < 8 ? 0 : n - 8);
 		memcpy(d + 9, &x, 8);
 		memcpy(d + 17, &y, 8);
-		*haut = x | y;
 		h = melange(h, x);
 		uint64_t h2 = melange(h, y);
 		return n > 8 ? h2 : h;
 	}
 	size_t t;
-	*haut = 0;
 	for (t = 0; t + 8 <= n; t += 8) {
 		memcpy(&x, p + t, 8);
 		memcpy(d + 9 + t, &x, 8);
-		*haut |= x;
 		h = melange(h, x);
 	}
 	memcpy(&x, p + t, 8);
 	x = premiers(x, n - t);
 	memcpy(d + 9 + t, &x, 8);
-	*haut |= x;
 	return t < n ? melange(h, x) : h;
 }
 
@@ -244,7 +203,7 @@ lesmots(int64_t signes[256])
 			break;
 		}
 		Masques m = masques(f);
-		uint64_t items = (m.mots & ~(m.mots << 1)) | ~(m.mots | m.blancs);
+		uint64_t items = (m.mots & ~(m.mots << 1)) | ~(m.mots | m.signales);
 		const unsigned char *suivante = f + FENETRE;
 		for (; items != 0; items &= items - 1) {
 			size_t i = __builtin_ctzll(items);
@@ -283,13 +242,13 @@ lesmots(int64_t signes[256])
 				break;
 			}
 			d[8] = MFORME;
-			uint64_t haut;
-			uint64_t h = copiemot(p, n, d, h0, &haut);
-			// In a UTF-8 run, a run with bytes above 0x7F may end its
-			// word early, on a sign or a blank, or hold no word at all.
+			uint64_t h = copiemot(p, n, d, h0);
+			// In a UTF-8 run, a run with bytes to decode (masques.h)
+			// may end its word early, on a sign or a blank, or hold
+			// no word at all.
 			size_t w = n;
 			uint32_t hl;
-			if (U && (haut & 0x8080808080808080ull) != 0 && !latin8(p, n) &&
+			if (U && (m.signales >> i & ((uint64_t(1) << n) - 1)) != 0 &&
 			    (w = motutf8(p, n)) < n) {
 				// What follows in the run is an item of its own.
 				if (w == 0) {

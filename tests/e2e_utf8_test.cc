@@ -339,6 +339,12 @@ TEST(Utf8, NotUtf8)
 		{ "beyond U+10FFFF", "x\n\n\xF4\x90\x80\x80", ",\n", "c.txt: line 3, byte 1" },
 		{ "cut by the end", "ok " + kApos.substr(0, 2), ",\n", "c.txt: line 1, byte 4" },
 		{ "cut by a line end", "ok \xC3\n", ",\n", "c.txt: line 1, byte 4" },
+		// The last byte of a word, which is all it has wrong, in a
+		// corpus long enough to be read by blocks.
+		{ "stray at a word's end", "caf\xC3\xA9\xA9" + std::string(100, ' ') + "\n",
+		    ",\n", "c.txt: line 1, byte 6" },
+		{ "lead at a word's end", "ok ab\xC3" + std::string(100, ' ') + "\n", ",\n",
+		    "c.txt: line 1, byte 6" },
 		{ "in a key", "<a=\xC3(>\n", ",\n", "c.txt: line 1, byte 4" },
 		{ "in a sign", "a, b\n" + std::string(300000, 'x') + " \xFF\n", ",\n",
 		    "c.txt: line 2, byte 300002" },
