@@ -143,6 +143,8 @@ static const size_t RAPIDE = 48;
 static const size_t FENETRE = 64;
 static const size_t LU = FENETRE + 16;
 static_assert(RAPIDE < FENETRE, "a word read fast ends in the window that starts with it");
+static_assert(tailleentree(RAPIDE + 2) + tailleentree(OCTETS + 2) + 24 <= ENTREEMAX,
+    "a word read fast and the sign after it fit in the room kept for one entry");
 
 // Copies the word of n bytes at p, 0 < n < RAPIDE, behind the mark at
 // d[8], with its terminator, in whole words of 8 bytes, the last masked,
@@ -263,7 +265,6 @@ lesmots(int64_t signes[256])
 				}
 				d[9 + w] = 0;
 				hl = hache(d + 8, w + 2);
-				items |= uint64_t(1) << (i + w);
 			} else {
 				hl = acheve(h, n + 2);
 			}
@@ -273,6 +274,18 @@ lesmots(int64_t signes[256])
 			memcpy(d + 4, &hl, 4);
 			d += tailleentree(l);
 			nb++;
+			if (U && w < n) {
+				// The character that ended the word, a sign or a
+				// blank, is taken now rather than by a turn that
+				// would copy the rest of the run again (an
+				// apostrophe U+2019 in most texts). Its entry fits
+				// in the room kept for the word's. What follows it
+				// is an item of its own; a sequence that is not
+				// UTF-8 is left to the next turn, which stops.
+				size_t lc = horsmot8(p + w, n - w, &d, signes);
+				if (w + lc < n)
+					items |= uint64_t(1) << (i + w + lc);
+			}
 		}
 		f = suivante;
 	}

@@ -47,7 +47,7 @@ struct Lot {
 };
 
 // Bytes taken by the entry of a marked text of l bytes.
-inline size_t
+constexpr size_t
 tailleentree(size_t l)
 {
 	return 8 + (l + 3) / 4 * 4;
