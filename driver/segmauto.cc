@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -126,7 +127,7 @@ recupereDelimiteurs(const char *chemin)
 	for (size_t i = 0; i < n; ) {
 		int l = decode8(p + i, n - i, &cp);
 		if (l < 0)
-			Pas8(chemin);
+			Pas8Ici(chemin, 1, static_cast<long>(i) + 1);
 		i += l;
 	}
 	if (ligne.compare(0, sizeof BOM, reinterpret_cast<const char *>(BOM), sizeof BOM) == 0)
@@ -232,6 +233,79 @@ interrompu(int sig)
 	raise(sig);
 }
 
+// Sets the handler of the signals that stop a run, but for those the
+// caller ignores: a run under nohup, or in the background of a script,
+// goes on through a hang-up or an interrupt, as the caller asked.
+static void
+arrets()
+{
+	for (int sig : FLARRETS) {
+		struct sigaction a;
+		if (sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_IGN)
+			continue;
+		signal(sig, interrompu);
+	}
+}
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 the caller left
+// closed: the first file the run opens would take the lowest one, and the
+// messages meant for standard error would go into a result.
+static void
+standards()
+{
+	for (int fd = 0; fd <= 2; fd++)
+		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
+		    open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+			_exit(255);
+}
+
+// Returns status, or -1 (255) after a message when what the program wrote
+// on standard output did not all get there (a full disk, /dev/full).
+static int
+sortie(int status)
+{
+	int e = fflush(stdout) != 0 ? errno : ferror(stdout) ? EIO : 0;
+
+	if (e == 0)
+		return status;
+	fprintf(stderr, "segmauto: standard output: %s\n", strerror(e));
+	return 255;
+}
+
+// True, after a message, when two of the results that opt asks of a run
+// on the corpus pn would have the same name: NAME.dic.tsv of --tsv is also
+// the table of the type "dic", and with tag groups NAME.x.lemmas.tsv is
+// both a table of "x" and the table of the type "x.lemmas". The second
+// would replace the first.
+static bool
+doublon(const Options &opt, bool tags, const char *pn)
+{
+	std::vector<std::pair<std::string, std::string>> noms;	// suffix, option
+
+	if (opt.tsv)
+		noms.emplace_back(".dic.tsv", "--tsv");
+	for (const std::string &t : opt.tables) {
+		noms.emplace_back("." + t + ".tsv", "--table " + t);
+		if (tags) {
+			noms.emplace_back("." + t + ".lemmas.tsv", "--table " + t);
+			noms.emplace_back("." + t + ".categories.tsv", "--table " + t);
+		}
+	}
+	for (size_t a = 0; a < noms.size(); a++) {
+		for (size_t b = a + 1; b < noms.size(); b++) {
+			if (noms[a].first != noms[b].first || noms[a].second == noms[b].second)
+				continue;
+			char *bn = BaseNom(pn);
+			fprintf(stderr, "segmauto: %s and %s would both write %s%s\n",
+			    noms[a].second.c_str(), noms[b].second.c_str(), bn,
+			    noms[a].first.c_str());
+			free(bn);
+			return true;
+		}
+	}
+	return false;
+}
+
 // True when out is a terminal whose locale (LC_ALL, LC_CTYPE or LANG)
 // encodes text in UTF-8. The locale is put back to "C" at once, so that
 // nothing else in the run depends on it.
@@ -273,8 +347,8 @@ refuse(FILE *out, const char *prog)
 	return 1;
 }
 
-int
-main(int argc, char **argv)
+static int
+principal(int argc, char **argv)
 {
 	const char *prog = argc > 0 ? argv[0] : "segmauto";
 	Options opt;
@@ -325,8 +399,7 @@ main(int argc, char **argv)
 	if (tags)
 		nbetiq = 2;
 	int reste = argc - i;
-	for (int sig : FLARRETS)
-		signal(sig, interrompu);
+	arrets();
 	// A file-size limit reached or a reader of a result gone: the write
 	// fails, and the run ends as after any other failed write.
 	signal(SIGXFSZ, SIG_IGN);
@@ -347,6 +420,15 @@ main(int argc, char **argv)
 		fprintf(stderr, "segmauto: missing operand\n");
 		return refuse(stdout, prog);
 	}
+	if (doublon(opt, tags, argv[i]))
+		return refuse(stderr, prog);
 	prepareSegmentation(argv[i], argv[i + 1], opt);
 	return 0;
+}
+
+int
+main(int argc, char **argv)
+{
+	standards();
+	return sortie(principal(argc, argv));
 }

@@ -78,11 +78,14 @@ SegmPrinc(const char *pn, const unsigned char *delim, const Options &opt)
 		ProgEtape("writing the dictionary as tab-separated values", false);
 		EcriDicTsv(bn);
 	}
-	flvalide();
 	ProgEtape("releasing the tables", false);
 	DesAlloc();
 	Trace("\n\n*****FIN DE Desalloc*****\n");
 	EffaceTxn();
 	Trace("\n\n*****FIN DE EffaceTxn*****\n");
+	// The results go into place last: a failure after it, a line of the
+	// log that cannot be written, would report a failed run with its
+	// results in place.
+	flvalide();
 	free(bn);
 }

@@ -80,6 +80,10 @@ flopen(const char *nom, const char *mode)
 
 	bool texte = mode[1] != 'b';
 	bool existe = stat(nom, &st) == 0;
+	// A name the system refuses (too long, or through a file) fails now:
+	// at the rename, the results before it would be in place already.
+	if (!existe && errno != ENOENT)
+		return nullptr;
 	if (existe) {
 		if (S_ISDIR(st.st_mode)) {
 			errno = EISDIR;
@@ -156,6 +160,8 @@ flnomme(Flux *f, const char *nom)
 	struct stat st;
 
 	bool existe = stat(nom, &st) == 0;
+	if (!existe && errno != ENOENT)
+		return false;
 	if (existe && (!S_ISREG(st.st_mode) || access(nom, W_OK) != 0))
 		return false;
 	if (f->ecrit)

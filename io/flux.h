@@ -65,7 +65,10 @@ struct Flux {
 
 // Opens nom with one of the modes above. Returns the stream, or null with
 // errno set. A directory is never opened: reading or writing one fails with
-// EISDIR. Writing also fails when nom exists and may not be written.
+// EISDIR. Writing also fails when nom exists and may not be written, and
+// when stat refuses the name other than for its absence (a name too long,
+// a path through a file): the result set is renamed into place only once
+// every result is written, and a rename failing then would leave it mixed.
 Flux *flopen(const char *nom, const char *mode);
 
 // Creates a binary scratch file for writing, then reading back through
@@ -88,7 +91,8 @@ void flrelit(Flux *f);
 // flpwrite change them in place. So a result made of the scratch file's
 // bytes is never copied. Returns false, changing nothing, when nom is to
 // be written otherwise: an existing file that is not a regular file, or
-// that may not be written, or a scratch file that cannot be given a name
+// that may not be written, a name that stat refuses (too long, or through
+// a file), or a scratch file that cannot be given a name
 // there (another file system, no /proc); flopen then does as it always
 // does, failures included.
 bool flnomme(Flux *f, const char *nom);
@@ -185,8 +189,11 @@ void flvalide();
 // it. That hold covers the calling thread only: a thread of the program
 // that runs beside the one that opens files must hold them back for its
 // whole life, so that the handler never runs while a file is half
-// registered.
-constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGTERM };
+// registered. Those a user or a limit sends to end a process, whose
+// default is to end it: a hang-up, an interrupt, a quit, a plain kill, a
+// timer, a CPU-time limit, the two user signals.
+constexpr int FLARRETS[] = { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGVTALRM,
+	SIGXCPU, SIGUSR1, SIGUSR2 };
 
 // Starts fonction(arg) on a new thread, in *t, with the FLARRETS signals
 // held back in it for its whole life. Returns 0, or the error number of

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "io/flux.h"
 #include "io/trace.h"
 
@@ -183,8 +185,23 @@ entree8(Flux *f)
 }
 
 void
+Pas8Ici(const char *nom, long ligne, long octet)
+{
+	Trace("\nFichier %s : ligne %ld, octet %ld, pas en UTF-8 !", nom, ligne, octet);
+	char raison[64];
+	snprintf(raison, sizeof raison, "line %ld, byte %ld: not UTF-8", ligne, octet);
+	Abandon(nom, raison);
+}
+
+void
 Pas8(const char *nom)
 {
+	struct stat st;
+
+	if (stat(nom, &st) != 0 || !S_ISREG(st.st_mode)) {
+		Trace("\nFichier %s pas en UTF-8 !", nom);
+		Abandon(nom, "not UTF-8");
+	}
 	long ligne = 1, octet = 1;
 	Flux *f = flopen(nom, "rb");
 	uint32_t cp;
@@ -204,8 +221,5 @@ Pas8(const char *nom)
 	}
 	if (f != nullptr)
 		flclose(f);
-	Trace("\nFichier %s : ligne %ld, octet %ld, pas en UTF-8 !", nom, ligne, octet);
-	char raison[64];
-	snprintf(raison, sizeof raison, "line %ld, byte %ld: not UTF-8", ligne, octet);
-	Abandon(nom, raison);
+	Pas8Ici(nom, ligne, octet);
 }

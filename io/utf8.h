@@ -84,9 +84,16 @@ int flprends(Flux *f, unsigned char *d);
 void entree8(Flux *f);
 
 // Ends the run on the file nom, in which a sequence is not UTF-8: finds
-// the first such sequence, writes the trace message and the line
-// "segmauto: nom: line L, byte B: not UTF-8" (L and B counted from 1, B
-// within the line), status -1. Requires a UTF-8 run.
+// the first such sequence by reading nom again from its start, writes the
+// trace message and the line "segmauto: nom: line L, byte B: not UTF-8"
+// (L and B counted from 1, B within the line), status -1. Only a regular
+// file can be read again: from a pipe or a device the second reading would
+// wait for a writer or read other bytes, so for those the line is
+// "segmauto: nom: not UTF-8". Requires a UTF-8 run.
 [[noreturn]] void Pas8(const char *nom);
+
+// As Pas8, when the caller knows the sequence to be at byte octet of line
+// ligne.
+[[noreturn]] void Pas8Ici(const char *nom, long ligne, long octet);
 
 #endif

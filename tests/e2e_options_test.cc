@@ -171,6 +171,21 @@ TEST(CommandLine, HelpAndVersion)
 	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>{});
 }
 
+// What goes to standard output and cannot be written there is a failed
+// run: the help, the version, the count of a check.
+TEST(CommandLine, OutputLost)
+{
+	TempDir d;
+	WriteFile(d / "k.txt", "le <a=b>\n");
+	for (const char *args : { "--help", "--version", "--check k.txt" }) {
+		SCOPED_TRACE(args);
+		Result r = Execute("/bin/sh", { "-c", "exec \"$0\" $1 >/dev/full", kSegmauto, args },
+		    d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, "segmauto: standard output: No space left on device\n");
+	}
+}
+
 // Refused command lines print the usage line, then on standard error where
 // to read more, and touch no file. A missing operand is named first.
 TEST(CommandLine, Refused)
@@ -199,6 +214,12 @@ TEST(CommandLine, Refused)
 		  "segmauto: --tsv and --check cannot be combined\n" + usage + kTryHelp },
 		{ { "--check", "--table", "t", "c.txt" }, "",
 		  "segmauto: --table and --check cannot be combined\n" + usage + kTryHelp },
+		// Two results of one name: the second would replace the first.
+		{ { "--tsv", "--table", "dic", "c.txt", "d.txt" }, "",
+		  "segmauto: --tsv and --table dic would both write c.dic.tsv\n" + usage + kTryHelp },
+		{ { "--tags", "--table", "x.lemmas", "--table", "x", "c.txt", "d.txt" }, "",
+		  "segmauto: --table x.lemmas and --table x would both write c.x.lemmas.tsv\n" +
+		  usage + kTryHelp },
 	};
 	for (const Case &c : cases) {
 		std::string line;

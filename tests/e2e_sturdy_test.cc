@@ -370,8 +370,9 @@ Start(const std::string &dir, const std::string &corpus, rlim_t fsize = 0,
 			_exit(127);
 		dup2(null, 1);
 		dup2(e, 2);
-		struct rlimit lim = { fsize, fsize };
-		if (fsize != 0 && setrlimit(RLIMIT_FSIZE, &lim) != 0)
+		struct rlimit lim = { fsize, fsize }, nocore = { 0, 0 };
+		if ((fsize != 0 && setrlimit(RLIMIT_FSIZE, &lim) != 0) ||
+		    setrlimit(RLIMIT_CORE, &nocore) != 0)
 			_exit(127);
 		execl(kSegmauto, kSegmauto, corpus.c_str(), "d.txt", (char *)nullptr);
 		_exit(127);
@@ -421,7 +422,7 @@ TEST(SturdyInterrupt, SignalRemovesTemporaries)
 		EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
 		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt", "f.txt" }));
 	}
-	for (int sig : { SIGINT, SIGTERM, SIGHUP }) {
+	for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGUSR1 }) {
 		SCOPED_TRACE(sig);
 		TempDir d;
 		Inputs(d, "f.txt", FormLines(1000));
@@ -435,6 +436,51 @@ TEST(SturdyInterrupt, SignalRemovesTemporaries)
 		    "f.par", "f.txt" }));
 		EXPECT_EQ(ReadFile(d / "f.dic"), "vieux\r\n");
 	}
+}
+
+// A signal that the caller ignores stays ignored (nohup, a background job
+// of a script): the run, sent a hang-up and an interrupt while it waits
+// for more corpus, goes on to its end.
+TEST(SturdyInterrupt, IgnoredSignalsStayIgnored)
+{
+	const std::string text = FormLines(1000);
+	const Outputs lone = LoneRun("f", text);
+	TempDir d;
+	WriteFile(d / "d.txt", kDelims);
+	ASSERT_EQ(mkfifo((d / "f.txt").c_str(), 0644), 0);
+	pid_t run = fork();
+	ASSERT_GE(run, 0);
+	if (run == 0) {
+		int null = open("/dev/null", O_RDWR);
+		if (null < 0 || chdir(d.path().c_str()) != 0)
+			_exit(127);
+		dup2(null, 1);
+		dup2(null, 2);
+		signal(SIGHUP, SIG_IGN);
+		signal(SIGINT, SIG_IGN);
+		execl(kSegmauto, kSegmauto, "f.txt", "d.txt", (char *)nullptr);
+		_exit(127);
+	}
+	int fd = open((d / "f.txt").c_str(), O_WRONLY);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, text.data(), text.size() / 2), (ssize_t)(text.size() / 2));
+	for (int i = 0; i < 1000 && ReadFile(d / "atrace.txt").find("Fichier xxxx.txn ouvert") ==
+	    std::string::npos; i++)
+		usleep(10000);
+	kill(run, SIGHUP);
+	kill(run, SIGINT);
+	usleep(100000);
+	// A run that the signals ended would fail this write, not end the test.
+	void (*avant)(int) = signal(SIGPIPE, SIG_IGN);
+	const size_t rest = text.size() - text.size() / 2;
+	EXPECT_EQ(write(fd, text.data() + text.size() / 2, rest), (ssize_t)rest);
+	signal(SIGPIPE, avant);
+	close(fd);
+	int st;
+	ASSERT_EQ(waitpid(run, &st, 0), run);
+	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+	EXPECT_EQ(ReadFile(d / "f.dic"), lone.dic);
+	EXPECT_EQ(ReadFile(d / "f.num"), lone.num);
 }
 
 // The code counter stops the run at its limit, lowered to 100 codes here,
@@ -697,6 +743,37 @@ TEST(SturdyNothingLost, LongestNames)
 	    base + ".dic", base + ".num", base + ".par", base + ".txt" }));
 }
 
+// A result whose name the system refuses stops the run before any result
+// is renamed into place: the dictionary's name fits, a longer one does not.
+TEST(SturdyNothingLost, NameRefusedBeforeAnyRename)
+{
+	struct Case {
+		std::vector<std::string> options;
+		size_t length;		// of the base name
+		std::string refused;	// the suffix of the name too long
+	} cases[] = {
+		{ { "--tsv" }, 255 - 7, ".dic.tsv" },
+		{ { "--table", "t" }, 255 - 5, ".t.tsv" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.refused);
+		const std::string base(c.length, 'n');
+		TempDir d;
+		Inputs(d, base + ".txt", "<t=a> le chien, le chat.\n");
+		for (const char *ext : { ".dic", ".num", ".par" })
+			WriteFile(d / (base + ext), "vieux");
+		std::vector<std::string> args = c.options;
+		args.insert(args.end(), { base + ".txt", "d.txt" });
+		Result r = Execute(kSegmauto, args, d.path());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, "segmauto: " + base + c.refused + ": File name too long\n");
+		EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "d.txt",
+		    base + ".dic", base + ".num", base + ".par", base + ".txt" }));
+		for (const char *ext : { ".dic", ".num", ".par" })
+			EXPECT_EQ(ReadFile(d / (base + ext)), "vieux") << ext;
+	}
+}
+
 // The codes of the pass become .num in place when the results go to the
 // file system of the current directory, where the code file is made, and
 // are copied into .num when they go to another one (a tmpfs at /dev/shm,
@@ -811,6 +888,50 @@ TEST(SturdySignals, ReaderGone)
 	EXPECT_EQ(r.err, "segmauto: c.dic: Broken pipe\n");
 	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "c.dic", "c.txt",
 	    "d.txt", "tube" }));
+}
+
+// The last lines of the log go before the results are renamed into
+// place: a log that cannot take them (a file-size limit just below its
+// length) stops the run with the older results kept.
+TEST(SturdyLog, LastLinesBeforeResults)
+{
+	TempDir first;
+	Inputs(first, "c.txt", kSmall);
+	ASSERT_EQ(Execute(kSegmauto, { "c.txt", "d.txt" }, first.path()).status, 0);
+	const rlim_t log = ReadFile(first / "atrace.txt").size();
+
+	TempDir d, err;
+	Inputs(d, "c.txt", kSmall);
+	for (const char *ext : { ".dic", ".num", ".par" })
+		WriteFile(d / (std::string("c") + ext), "vieux");
+	pid_t run = Start(d.path(), "c.txt", log - 10, err / "err");
+	ASSERT_GE(run, 0);
+	int st;
+	ASSERT_EQ(waitpid(run, &st, 0), run);
+	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 255) << st;
+	EXPECT_EQ(ReadFile(err / "err"), "segmauto: atrace.txt: File too large\n");
+	EXPECT_EQ(ListDir(d.path()), std::vector<std::string>({ "atrace.txt", "c.dic", "c.num",
+	    "c.par", "c.txt", "d.txt" }));
+	for (const char *ext : { ".dic", ".num", ".par" })
+		EXPECT_EQ(ReadFile(d / (std::string("c") + ext)), "vieux") << ext;
+}
+
+// Standard input, output and error closed by the caller: the files the run
+// opens do not take their places, and the results are those of a run with
+// the three open, though its warning is lost.
+TEST(SturdyLog, StandardDescriptorsClosed)
+{
+	const std::string text = "le chien, <a=b\nc> le chat.\n";
+	const Outputs lone = LoneRun("c", text);
+	ASSERT_NE(lone.r.err, "");
+	TempDir d;
+	Inputs(d, "c.txt", text);
+	Result r = Execute("/bin/sh", { "-c", "exec \"$0\" c.txt d.txt <&- >&- 2>&-", kSegmauto },
+	    d.path());
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(ReadFile(d / "c.dic"), lone.dic);
+	EXPECT_EQ(ReadFile(d / "c.num"), lone.num);
+	EXPECT_EQ(ReadFile(d / "c.par"), lone.par);
 }
 
 // The log is never written through a symbolic link nor waited on as a

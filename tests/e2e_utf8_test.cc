@@ -6,8 +6,14 @@
 // beyond U+00FF, lengths in characters, bad input, and the warning of a
 // Latin-1 run given UTF-8.
 
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +382,47 @@ TEST(Utf8, NotUtf8)
 			EXPECT_EQ(r.out, "");
 			EXPECT_EQ(r.err, "segmauto: " + c.err + ": not UTF-8\n");
 		}
+	}
+}
+
+// A corpus or a delimiter file on a FIFO cannot be read again to find
+// where it is not UTF-8: the run neither waits for another writer nor
+// names a place found in other bytes. The delimiter line, which the run
+// holds, gives its place; the corpus none.
+TEST(Utf8, NotUtf8OnAFifo)
+{
+	struct Case {
+		const char *fifo;
+		std::string bytes;
+		std::string err;
+		std::string log;
+	} cases[] = {
+		{ "c.txt", "le chien\nab\377cd\n" + std::string(100000, 'x') + "\n",
+		  "segmauto: c.txt: not UTF-8\n", "\r\nFichier c.txt pas en UTF-8 !" },
+		{ "d.txt", ",\377\n", "segmauto: d.txt: line 1, byte 2: not UTF-8\n",
+		  "\r\nFichier d.txt : ligne 1, octet 2, pas en UTF-8 !" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.fifo);
+		TempDir d;
+		Inputs(d, "c.txt", "le chien\n");
+		ASSERT_EQ(unlink((d / c.fifo).c_str()), 0);
+		ASSERT_EQ(mkfifo((d / c.fifo).c_str(), 0644), 0);
+		pid_t writer = fork();
+		ASSERT_GE(writer, 0);
+		if (writer == 0) {
+			signal(SIGPIPE, SIG_IGN);
+			int fd = open((d / c.fifo).c_str(), O_WRONLY);
+			_exit(fd >= 0 && write(fd, c.bytes.data(), c.bytes.size()) >= 0 ? 0 : 1);
+		}
+		// A run that waits for another writer is stopped after 20 s.
+		Result r = Execute("/usr/bin/timeout", { "20", kSegmauto, "--utf8", "c.txt", "d.txt" },
+		    d.path());
+		kill(writer, SIGKILL);
+		waitpid(writer, nullptr, 0);
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_TRUE(EndsWith(ReadFile(d / "atrace.txt"), c.log));
 	}
 }
 
