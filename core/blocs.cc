@@ -100,40 +100,86 @@ motutf8(const unsigned char *p, size_t n)
 	return n;
 }
 
-// Appends to the lot at *d the item of the character of several bytes at
+// Writes at d the entry of a marked text of l bytes, of hash h, whose
+// bytes are in place behind the entry's two words; returns the place past
+// the entry.
+static inline unsigned char *
+entree(unsigned char *d, size_t l, uint32_t h)
+{
+	int32_t v = -static_cast<int32_t>(l);
+
+	memcpy(d, &v, 4);
+	memcpy(d + 4, &h, 4);
+	return d + tailleentree(l);
+}
+
+// What horsmot8 did: the place in the lot past what it wrote, and the
+// length of the character it read, 0 when that was not UTF-8.
+struct Hors {
+	unsigned char *d;
+	size_t l;
+};
+
+// Appends to the lot at d the item of the character of several bytes at
 // p, of which n bytes can be read, that motutf8 found not to be a word
 // character: a sign up to U+00FF as its code, counted in signes; a sign
-// beyond as a text to look up; a blank as nothing. Moves *d past the entry
-// and returns the length of the character, or 0 when it is not UTF-8.
-static size_t
-horsmot8(const unsigned char *p, size_t n, unsigned char **d, int64_t signes[256])
+// beyond as a text to look up; a blank as nothing.
+static Hors
+horsmot8(const unsigned char *p, size_t n, unsigned char *d, int64_t signes[256])
 {
 	uint32_t cp;
 	int l = decode8(p, n, &cp);
 
 	if (l < 0)
-		return 0;
+		return { d, 0 };
 	if (genre8(cp) == BLANC)
-		return l;
+		return { d, static_cast<size_t>(l) };
 	if (cp < 256) {
 		signes[cp]++;
 		int32_t code = LIMD1 - static_cast<int32_t>(cp);
-		memcpy(*d, &code, 4);
-		*d += 4;
-		return l;
+		memcpy(d, &code, 4);
+		return { d + 4, static_cast<size_t>(l) };
 	}
-	unsigned char *t = *d + 8;
+	unsigned char *t = d + 8;
 	t[0] = MPONCT;
 	memcpy(t + 1, p, l);
 	t[l + 1] = 0;
-	int32_t v = -(l + 2);
-	uint32_t h = hache(t, l + 2);
-	memcpy(*d, &v, 4);
-	memcpy(*d + 4, &h, 4);
-	*d += tailleentree(l + 2);
-	return l;
+	return { entree(d, l + 2, hache(t, l + 2)), static_cast<size_t>(l) };
 }
 
+// What mot8 did with a run of word bytes: the place in the lot past its
+// entries, the bytes of the run it took (0 at a sequence that is not
+// UTF-8, which stops the loop), and the words among its entries.
+struct Coupe {
+	unsigned char *d;
+	size_t fait;
+	int64_t mots;
+};
+
+// Takes the run of n word bytes at p, 0 < n < RAPIDE, that holds bytes to
+// decode, already copied behind the mark at d[8] and mixed into h
+// (copiemot): the word its characters make up to the first that is not a
+// word character, then that character, a sign or a blank, as an item of
+// its own, in the same turn of the loop (most often an apostrophe U+2019:
+// a turn of its own would copy the rest of the run again). Their entries
+// fit in the room kept for one. Kept out of the loop: inlined, it left
+// the loop too few registers for its own cursors, which made it a third
+// slower even on plain ASCII.
+__attribute__((noinline)) static Coupe
+mot8(const unsigned char *p, size_t n, unsigned char *d, uint64_t h, int64_t signes[256])
+{
+	size_t w = motutf8(p, n);
+	if (w == n)
+		return { entree(d, n + 2, acheve(h, n + 2)), n, 1 };
+	int64_t mots = 0;
+	if (w > 0) {
+		d[9 + w] = 0;
+		d = entree(d, w + 2, hache(d + 8, w + 2));
+		mots = 1;
+	}
+	Hors r = horsmot8(p + w, n - w, d, signes);
+	return { r.d, w + r.l, mots };
+}
 
 // Words of fewer than RAPIDE bytes are read eight bytes at a time.
 static const size_t RAPIDE = 48;
@@ -248,44 +294,21 @@ lesmots(int64_t signes[256])
 			// In a UTF-8 run, a run with bytes to decode (masques.h)
 			// may end its word early, on a sign or a blank, or hold
 			// no word at all.
-			size_t w = n;
-			uint32_t hl;
-			if (U && (m.signales >> i & ((uint64_t(1) << n) - 1)) != 0 &&
-			    (w = motutf8(p, n)) < n) {
-				// What follows in the run is an item of its own.
-				if (w == 0) {
-					size_t lc = horsmot8(p, n, &d, signes);
-					if (lc == 0) {
-						fini = true;
-						break;
-					}
-					if (lc < n)
-						items |= uint64_t(1) << (i + lc);
-					continue;
+			if (U && (m.signales >> i & ((uint64_t(1) << n) - 1)) != 0) {
+				Coupe c = mot8(p, n, d, h, signes);
+				d = c.d;
+				nb += c.mots;
+				if (c.fait == 0) {
+					fini = true;
+					break;
 				}
-				d[9 + w] = 0;
-				hl = hache(d + 8, w + 2);
-			} else {
-				hl = acheve(h, n + 2);
+				// What follows in the run is an item of its own.
+				if (c.fait < n)
+					items |= uint64_t(1) << (i + c.fait);
+				continue;
 			}
-			size_t l = w + 2;
-			int32_t v = -static_cast<int32_t>(l);
-			memcpy(d, &v, 4);
-			memcpy(d + 4, &hl, 4);
-			d += tailleentree(l);
+			d = entree(d, n + 2, acheve(h, n + 2));
 			nb++;
-			if (U && w < n) {
-				// The character that ended the word, a sign or a
-				// blank, is taken now rather than by a turn that
-				// would copy the rest of the run again (an
-				// apostrophe U+2019 in most texts). Its entry fits
-				// in the room kept for the word's. What follows it
-				// is an item of its own; a sequence that is not
-				// UTF-8 is left to the next turn, which stops.
-				size_t lc = horsmot8(p + w, n - w, &d, signes);
-				if (w + lc < n)
-					items |= uint64_t(1) << (i + w + lc);
-			}
 		}
 		f = suivante;
 	}
