@@ -81,8 +81,9 @@ flopen(const char *nom, const char *mode)
 	bool texte = mode[1] != 'b';
 	bool existe = stat(nom, &st) == 0;
 	// A name the system refuses (too long, or through a file) fails now:
-	// at the rename, the results before it would be in place already.
-	if (!existe && errno != ENOENT)
+	// at the rename, the results before it would be in place already. A
+	// link to nothing, or to itself, is replaced like a new name.
+	if (!existe && errno != ENOENT && lstat(nom, &st) != 0)
 		return nullptr;
 	if (existe) {
 		if (S_ISDIR(st.st_mode)) {
@@ -160,7 +161,7 @@ flnomme(Flux *f, const char *nom)
 	struct stat st;
 
 	bool existe = stat(nom, &st) == 0;
-	if (!existe && errno != ENOENT)
+	if (!existe && errno != ENOENT && lstat(nom, &st) != 0)
 		return false;
 	if (existe && (!S_ISREG(st.st_mode) || access(nom, W_OK) != 0))
 		return false;

@@ -67,8 +67,9 @@ struct Flux {
 // errno set. A directory is never opened: reading or writing one fails with
 // EISDIR. Writing also fails when nom exists and may not be written, and
 // when stat refuses the name other than for its absence (a name too long,
-// a path through a file): the result set is renamed into place only once
-// every result is written, and a rename failing then would leave it mixed.
+// a path through a file) unless it is a link that leads nowhere: the
+// result set is renamed into place only once every result is written, and
+// a rename failing then would leave it mixed.
 Flux *flopen(const char *nom, const char *mode);
 
 // Creates a binary scratch file for writing, then reading back through
@@ -92,7 +93,8 @@ void flrelit(Flux *f);
 // bytes is never copied. Returns false, changing nothing, when nom is to
 // be written otherwise: an existing file that is not a regular file, or
 // that may not be written, a name that stat refuses (too long, or through
-// a file), or a scratch file that cannot be given a name
+// a file) unless it is a link that leads nowhere, or a scratch file that
+// cannot be given a name
 // there (another file system, no /proc); flopen then does as it always
 // does, failures included.
 bool flnomme(Flux *f, const char *nom);

@@ -772,6 +772,16 @@ TEST(SturdyNothingLost, NameRefusedBeforeAnyRename)
 		for (const char *ext : { ".dic", ".num", ".par" })
 			EXPECT_EQ(ReadFile(d / (base + ext)), "vieux") << ext;
 	}
+	// A link that leads to itself is a name stat refuses too, but one a
+	// result replaces, as it replaces a link to nothing.
+	const Outputs fresh = LoneRun("c", kSmall);
+	TempDir d;
+	Inputs(d, "c.txt", kSmall);
+	ASSERT_EQ(symlink("c.dic", (d / "c.dic").c_str()), 0);
+	ASSERT_EQ(symlink("c.num", (d / "c.num").c_str()), 0);
+	EXPECT_EQ(Execute(kSegmauto, { "c.txt", "d.txt" }, d.path()).status, 0);
+	EXPECT_EQ(ReadFile(d / "c.dic"), fresh.dic);
+	EXPECT_EQ(ReadFile(d / "c.num"), fresh.num);
 }
 
 // The codes of the pass become .num in place when the results go to the
