@@ -100,19 +100,6 @@ motutf8(const unsigned char *p, size_t n)
 	return n;
 }
 
-// Writes at d the entry of a marked text of l bytes, of hash h, whose
-// bytes are in place behind the entry's two words; returns the place past
-// the entry.
-static inline unsigned char *
-entree(unsigned char *d, size_t l, uint32_t h)
-{
-	int32_t v = -static_cast<int32_t>(l);
-
-	memcpy(d, &v, 4);
-	memcpy(d + 4, &h, 4);
-	return d + tailleentree(l);
-}
-
 // What horsmot8 did: the place in the lot past what it wrote, and the
 // length of the character it read, 0 when that was not UTF-8.
 struct Hors {

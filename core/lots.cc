@@ -114,11 +114,8 @@ deposemot(size_t l, uint32_t h)
 	if (TAILLELOT - courant->len < ENTREEMAX)
 		passe();
 	unsigned char *d = courant->octets + courant->len;
-	int32_t v = -static_cast<int32_t>(l);
-	memcpy(d, &v, 4);
-	memcpy(d + 4, &h, 4);
 	memcpy(d + 8, ITEM, l);
-	courant->len += tailleentree(l);
+	courant->len = entree(d, l, h) - courant->octets;
 }
 
 Lot *

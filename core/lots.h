@@ -53,6 +53,19 @@ tailleentree(size_t l)
 	return 8 + (l + 3) / 4 * 4;
 }
 
+// Writes at d the two words of the entry of a marked text of l bytes, of
+// hash h, whose bytes are (or go) at d + 8; returns the place past the
+// entry.
+inline unsigned char *
+entree(unsigned char *d, size_t l, uint32_t h)
+{
+	int32_t v = -static_cast<int32_t>(l);
+
+	memcpy(d, &v, 4);
+	memcpy(d + 4, &h, 4);
+	return d + tailleentree(l);
+}
+
 // Room an entry may need in a lot: the two words, the whole of ITEM and 8
 // bytes that a look-up may read past the text. A look-up also reads the 24
 // bytes from the start of a text, which lie within that room.
