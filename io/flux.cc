@@ -45,6 +45,20 @@ libere(Flux *f)
 	free(f);
 }
 
+// Looks up nom, the final name of a result: returns 1 when it exists,
+// with what stat says of it in *st, 0 when it is free or a link that leads
+// nowhere (to nothing, or to itself), which the result replaces, and -1
+// with errno set when the system refuses the name (too long, or through a
+// file). Such a name must fail before any result is written: at the
+// rename, the results before it would be in place already.
+static int
+cherche(const char *nom, struct stat *st)
+{
+	if (stat(nom, st) == 0)
+		return 1;
+	return errno == ENOENT || lstat(nom, st) == 0 ? 0 : -1;
+}
+
 Flux *
 flopen(const char *nom, const char *mode)
 {
@@ -79,11 +93,8 @@ flopen(const char *nom, const char *mode)
 	}
 
 	bool texte = mode[1] != 'b';
-	bool existe = stat(nom, &st) == 0;
-	// A name the system refuses (too long, or through a file) fails now:
-	// at the rename, the results before it would be in place already. A
-	// link to nothing, or to itself, is replaced like a new name.
-	if (!existe && errno != ENOENT && lstat(nom, &st) != 0)
+	int existe = cherche(nom, &st);
+	if (existe < 0)
 		return nullptr;
 	if (existe) {
 		if (S_ISDIR(st.st_mode)) {
@@ -160,8 +171,8 @@ flnomme(Flux *f, const char *nom)
 {
 	struct stat st;
 
-	bool existe = stat(nom, &st) == 0;
-	if (!existe && errno != ENOENT && lstat(nom, &st) != 0)
+	int existe = cherche(nom, &st);
+	if (existe < 0)
 		return false;
 	if (existe && (!S_ISREG(st.st_mode) || access(nom, W_OK) != 0))
 		return false;
