@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -280,26 +279,14 @@ sortie(int status)
 static bool
 doublon(const Options &opt, bool tags, const char *pn)
 {
-	std::vector<std::pair<std::string, std::string>> noms;	// suffix, option
+	std::vector<Resultat> r = Resultats(pn, opt, tags);
 
-	if (opt.tsv)
-		noms.emplace_back(".dic.tsv", "--tsv");
-	for (const std::string &t : opt.tables) {
-		noms.emplace_back("." + t + ".tsv", "--table " + t);
-		if (tags) {
-			noms.emplace_back("." + t + ".lemmas.tsv", "--table " + t);
-			noms.emplace_back("." + t + ".categories.tsv", "--table " + t);
-		}
-	}
-	for (size_t a = 0; a < noms.size(); a++) {
-		for (size_t b = a + 1; b < noms.size(); b++) {
-			if (noms[a].first != noms[b].first || noms[a].second == noms[b].second)
+	for (size_t a = 0; a < r.size(); a++) {
+		for (size_t b = a + 1; b < r.size(); b++) {
+			if (r[a].nom != r[b].nom || r[a].option == r[b].option)
 				continue;
-			char *bn = BaseNom(pn);
-			fprintf(stderr, "segmauto: %s and %s would both write %s%s\n",
-			    noms[a].second.c_str(), noms[b].second.c_str(), bn,
-			    noms[a].first.c_str());
-			free(bn);
+			fprintf(stderr, "segmauto: %s and %s would both write %s\n",
+			    r[a].option.c_str(), r[b].option.c_str(), r[a].nom.c_str());
 			return true;
 		}
 	}

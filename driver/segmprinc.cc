@@ -39,6 +39,24 @@ BaseNom(const char *pn)
 	return bn;
 }
 
+std::vector<Resultat>
+Resultats(const char *pn, const Options &opt, bool lemmes)
+{
+	char *bn = BaseNom(pn);
+	const std::string b = bn;
+	free(bn);
+	std::vector<Resultat> r = { { b + ".dic", "" }, { b + ".num", "" }, { b + ".par", "" } };
+
+	if (opt.alp)
+		r.push_back({ b + ".alp", "--alp" });
+	if (opt.tsv)
+		r.push_back({ b + EXTDICTSV, "--tsv" });
+	for (const std::string &t : opt.tables)
+		for (int k = 0; k < (lemmes ? 3 : 1); k++)
+			r.push_back({ b + "." + t + EXTTABLE[k], "--table " + t });
+	return r;
+}
+
 char *
 TraitPath(const char *pn, const unsigned char *delim)
 {

@@ -18,6 +18,18 @@ struct Options {
 // of its last '/'-component, unless that dot opens the component).
 char *BaseNom(const char *pn);
 
+// A file a run writes: its name, and the option that asks for it, "" for
+// the three every run writes.
+struct Resultat {
+	std::string nom;
+	std::string option;
+};
+
+// The result files of a run on the corpus pn with opt: bn.dic, bn.num and
+// bn.par, then the files opt asks for; the lemmas' and the categories'
+// tables only when lemmes is true.
+std::vector<Resultat> Resultats(const char *pn, const Options &opt, bool lemmes);
+
 // BaseNom(pn), after the trace lines of that stage; delim is only echoed
 // in the trace log.
 char *TraitPath(const char *pn, const unsigned char *delim);

@@ -114,14 +114,11 @@ verrouilleRun(const char *pn, const char *chemindelim, const Options &opt)
 	std::string rep = slash != std::string::npos ? b.substr(0, slash + 1) : "";
 
 	verrouille(rep.empty() ? nullptr : rep.c_str());
-	std::vector<std::string> sorties = { b + ".dic", b + ".num", b + ".par",
-		TXN, "atrace.txt" };
-	if (opt.alp)
-		sorties.push_back(b + ".alp");
-	if (opt.tsv)
-		sorties.push_back(b + ".dic.tsv");
-	for (const std::string &t : opt.tables)
-		for (const char *ext : { ".tsv", ".lemmas.tsv", ".categories.tsv" })
-			sorties.push_back(b + "." + t + ext);
+	// Every table's files, with tag groups or not: an input never takes
+	// one of those names.
+	std::vector<Resultat> r = Resultats(pn, opt, true);
+	std::vector<std::string> sorties = { r[0].nom, r[1].nom, r[2].nom, TXN, "atrace.txt" };
+	for (size_t k = 3; k < r.size(); k++)
+		sorties.push_back(r[k].nom);
 	gardeEntrees({ pn, chemindelim }, sorties);
 }

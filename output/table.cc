@@ -102,11 +102,13 @@ static const size_t LUS = size_t(1) << 16;
 static const int MAXCHIFFRE = 12;
 static const int MAXPASSES = 3;
 
-// The files of a table: the ranks from debut to fin - 1 of each.
-struct Section {
-	const char *ext;	// after bn.TYPE
-	const char *entete;
-	int32_t debut, fin;
+const char *const EXTTABLE[3] = { ".tsv", ".lemmas.tsv", ".categories.tsv" };
+
+// The header of each file of a table, in the order of EXTTABLE.
+static const char *const ENTETES[3] = {
+	"part\trank\tform\tcount\n",
+	"part\trank\tlemma\tcount\n",
+	"part\trank\tcategory\tcount\n",
 };
 
 static std::vector<Table> tables;
@@ -226,11 +228,6 @@ preptextes()
 static void
 prepare(Table &t, const char *bn)
 {
-	const Section sections[] = {
-		{ ".tsv", "part\trank\tform\tcount\n", 0, nbf },
-		{ ".lemmas.tsv", "part\trank\tlemma\tcount\n", deblemm, debcatg },
-		{ ".categories.tsv", "part\trank\tcategory\tcount\n", debcatg, n + 1 },
-	};
 	std::string l;
 
 	t.rtype = !utf8 && latin1(t.type, &l) ? cherche(debcle, debctnu, l.c_str()) : -1;
@@ -257,7 +254,7 @@ prepare(Table &t, const char *bn)
 	// Lemmas and categories only with tag groups.
 	for (int k = 0; k < (etiquettes() ? 3 : 1); k++) {
 		Sortie &s = t.sorties[k];
-		ouvretsv(s, bn, "." + t.type + sections[k].ext, sections[k].entete);
+		ouvretsv(s, bn, "." + t.type + EXTTABLE[k], ENTETES[k]);
 		// The rows go to the file straight, behind the header.
 		int e = flajoute(s.f, s.lignes.data(), s.nl);
 		if (e != 0)

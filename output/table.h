@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// The ends of the names of a table's files, after bn.TYPE: the forms,
+// then, with tag groups, the lemmas and the categories.
+extern const char *const EXTTABLE[3];
+
 // Readies one table for each distinct type of types, forgetting those of
 // an earlier run, and creates its files. A type is matched against the key
 // types as given, and, in a Latin-1 run, when it reads as UTF-8 text of

@@ -58,12 +58,14 @@ sorte(int32_t i)
 	    i < deblemm ? "key-content" : i < debcatg ? "lemma" : "category";
 }
 
+const char EXTDICTSV[] = ".dic.tsv";
+
 void
 EcriDicTsv(const char *bn)
 {
 	Sortie s;
 
-	ouvretsv(s, bn, ".dic.tsv", "rank\tcount\talpha\tkind\ttext\n");
+	ouvretsv(s, bn, EXTDICTSV, "rank\tcount\talpha\tkind\ttext\n");
 	for (int32_t i = 0; i <= n; i++) {
 		devance(i, n + 1);
 		char *d = placetsv(s);

@@ -71,6 +71,9 @@ void ouvretsv(Sortie &s, const char *bn, const std::string &ext, const char *ent
 // Ends the file of s, with its trace line.
 void fermetsv(Sortie &s);
 
+// The end of the name of the dictionary's file, after bn.
+extern const char EXTDICTSV[];
+
 // Writes bn.dic.tsv. Requires the ordering done and the store not
 // released.
 void EcriDicTsv(const char *bn);
