@@ -52,6 +52,7 @@
 #include <pthread.h>
 
 #include "core/globals.h"
+#include "core/pages.h"
 #include "io/coding.h"
 #include "io/flux.h"
 #include "io/trace.h"
@@ -86,7 +87,7 @@ struct Table {
 	size_t nlus;			// not yet sorted; room for lus.size() - 1, and one more
 	std::vector<uint32_t> tri;	// as much room, to sort them
 	std::vector<Paire> seg;		// the pairs of the current segment so far, by rank
-	std::vector<Paire> runs;	// those of the last buffer sorted
+	std::vector<Paire> runs;	// room for those of a buffer sorted, kept
 	std::vector<int32_t> partie;	// part of each key content (rank - debctnu), -1 before its first key
 	std::vector<int32_t> reste;	// occurrences to come of each key content
 	std::vector<Partie> parties;	// in order of first key; 0 has the empty name
@@ -113,10 +114,19 @@ static const char *const ENTETES[3] = {
 
 static std::vector<Table> tables;
 
-// "rank\ttext\t" of each rank r, from debuts[r] to debuts[r + 1] in textes,
-// as the rows of the tables repeat them.
-static std::string textes;
-static std::vector<uint32_t> debuts;
+// "rank\ttext\t" of each rank r, as the rows of the tables repeat it, in
+// a slot of PLACE bytes at rangees + r * PLACE: its length in the first
+// byte and the text behind it when it has fewer than PLACE bytes; else a
+// first byte of 0, its length as a uint32_t at byte 4 and its offset in
+// longs as a uint64_t at byte 8. The ranks of a part are spread over the
+// whole dictionary, so most rows wait for memory: with one slot to a rank
+// a row waits for one line, where an offset table and the texts apart
+// made it wait for two in turn. The formatter's time at 200 MB by chapter
+// went from about 0.37 to 0.22 s. A slot of 64 bytes took as long: the
+// size of the table does not matter, the number of waits does.
+static const size_t PLACE = 32;
+static unsigned char *rangees;
+static std::string longs;
 
 // A part handed over: its pairs, by rank, and its place in the order of
 // writing.
@@ -164,7 +174,7 @@ static std::vector<Morceau *> prets;	// formatted out of turn
 static std::vector<Morceau *> libres;	// for the next parts taken
 static std::vector<std::unique_ptr<Morceau>> morceaux;	// all of them
 static size_t muets;			// pairs handed over since the last signal
-static bool textesprets;		// textes and debuts are built
+static bool textesprets;		// rangees and longs are built
 static bool tout;			// every part handed over
 static int echec;			// errno of the first failed write, or 0;
 static const char *nomechec;		// its file
@@ -202,26 +212,36 @@ cherche(int32_t debut, int32_t fin, const char *t)
 	return -1;
 }
 
-// Fills textes and debuts.
+// Fills rangees and longs.
 static void
 preptextes()
 {
 	char buf[LIGNEMAX];
 
-	textes.clear();
-	textes.reserve(static_cast<size_t>(n + 1) * 20);
-	debuts.assign(n + 2, 0);
+	// One slot more: copie reads past the last text. Huge pages, like
+	// the other tables of the size of the dictionary.
+	rangees = static_cast<unsigned char *>(PrendPages(static_cast<size_t>(n + 2) * PLACE));
+	longs.clear();
 	for (int32_t r = 0; r <= n; r++) {
 		devance(r, n + 1);
-		debuts[r] = static_cast<uint32_t>(textes.size());
 		size_t l = EcriDecimal(buf, r);
 		buf[l++] = '\t';
 		l += ecritexte(buf + l, list1[r]->chaine);
 		buf[l++] = '\t';
-		textes.append(buf, l);
+		unsigned char *e = rangees + static_cast<size_t>(r) * PLACE;
+		if (l < PLACE) {
+			e[0] = static_cast<unsigned char>(l);
+			memcpy(e + 1, buf, l);
+		} else {
+			uint32_t lg = static_cast<uint32_t>(l);
+			uint64_t o = longs.size();
+			e[0] = 0;
+			memcpy(e + 4, &lg, sizeof lg);
+			memcpy(e + 8, &o, sizeof o);
+			longs.append(buf, l);
+		}
 	}
-	debuts[n + 1] = static_cast<uint32_t>(textes.size());
-	textes.append(16, 0);	// room for copie
+	longs.append(16, 0);	// room for copie
 }
 
 // Readies table t of key type t.type and opens its files.
@@ -328,21 +348,33 @@ formate(Morceau *m)
 
 	nomp[lnomp++] = '\t';
 	for (size_t i = 0; i < k; i++) {
-		// The ranks of a part are spread over the whole dictionary:
-		// fetch the row texts of those to come ahead of need, their
-		// offsets further ahead.
-		if (i + 32 < k)
-			__builtin_prefetch(&debuts[v[i + 32].rang]);
+		// Fetch the slots of the rows to come ahead of need.
 		if (i + 16 < k)
-			__builtin_prefetch(textes.data() + debuts[v[i + 16].rang]);
+			__builtin_prefetch(rangees + static_cast<size_t>(v[i + 16].rang) * PLACE);
 		int32_t r = v[i].rang;
 		int f = r < nbf ? 0 : r < debcatg ? 1 : 2;
 		char *d = place(m, f);
-		size_t lt = debuts[r + 1] - debuts[r];
+		const unsigned char *e = rangees + static_cast<size_t>(r) * PLACE;
+		const char *t = reinterpret_cast<const char *>(e + 1);
+		size_t lt = e[0];
+		if (lt == 0) {
+			uint32_t lg;
+			uint64_t o;
+			memcpy(&lg, e + 4, sizeof lg);
+			memcpy(&o, e + 8, sizeof o);
+			lt = lg;
+			t = longs.data() + o;
+		}
 		copie(d, nomp, lnomp);
-		copie(d + lnomp, textes.data() + debuts[r], lt);
+		copie(d + lnomp, t, lt);
 		size_t l = lnomp + lt;
-		l += EcriDecimal(d + l, v[i].nb);
+		// Most counts of a part have one digit: the rare forms, which
+		// come after the frequent ones.
+		int32_t c = v[i].nb;
+		if (c < 10)
+			d[l++] = static_cast<char>('0' + c);
+		else
+			l += EcriDecimal(d + l, c);
 		d[l++] = '\n';
 		m->nl[f] += l;
 	}
@@ -512,12 +544,12 @@ trierangs(uint32_t *a, uint32_t *b, size_t k)
 	return a;
 }
 
-// Merges the pairs b, by rank, into the pairs a, by rank, from the back;
+// Merges the nb pairs b, by rank, into the pairs a, by rank, from the back;
 // a rank in both gets the sum of its counts.
 static void
-fusionne(std::vector<Paire> &a, const std::vector<Paire> &b)
+fusionne(std::vector<Paire> &a, const Paire *b, size_t nb)
 {
-	size_t i = a.size(), j = b.size(), k = i + j;
+	size_t i = a.size(), j = nb, k = i + j;
 
 	a.resize(k);
 	while (j > 0) {
@@ -543,15 +575,20 @@ vide(Table &t)
 {
 	size_t m = t.nlus;
 	uint32_t *r = trierangs(t.lus.data(), t.tri.data(), m);
-	std::vector<Paire> &v = t.seg.empty() ? t.seg : t.runs;
 
+	// The pairs are made in runs, which keeps its room from one buffer to
+	// the next, and copied: made in place in seg, as long as the buffer,
+	// the room was zero-filled for each segment, and allocated anew since
+	// seg goes with its pairs to the formatter (0.03 s of the main thread
+	// at 200 MB by chapter).
 	// The pair of a run is written at place k as the run goes, holding
 	// the end of the run, and k moves on after its last rank: no branch
 	// on the runs' lengths, one rank and then several, which no branch
 	// could learn. A rank above any other ends the last run.
 	r[m] = UINT32_MAX;
-	v.resize(m);
-	Paire *p = v.data();
+	if (t.runs.size() < m)
+		t.runs.resize(m);
+	Paire *p = t.runs.data();
 	size_t k = 0;
 	for (size_t i = 0; i < m; i++) {
 		p[k] = Paire{ static_cast<int32_t>(r[i]), static_cast<int32_t>(i + 1) };
@@ -559,10 +596,11 @@ vide(Table &t)
 	}
 	for (size_t j = k; j-- > 1; )
 		p[j].nb -= p[j - 1].nb;
-	v.resize(k);
 	t.nlus = 0;
-	if (&v == &t.runs)
-		fusionne(t.seg, t.runs);
+	if (t.seg.empty())
+		t.seg.assign(p, p + k);
+	else
+		fusionne(t.seg, p, k);
 	if (t.seg.size() >= t.lus.size()) {
 		t.lus.resize(t.seg.size() + 1);
 		t.tri.resize(t.seg.size() + 1);
@@ -762,6 +800,7 @@ EcriTables()
 			if (s.f != nullptr)
 				fermetsv(s);
 	tables.clear();
-	std::string().swap(textes);
-	std::vector<uint32_t>().swap(debuts);
+	RendPages(rangees, static_cast<size_t>(n + 2) * PLACE);
+	rangees = nullptr;
+	std::string().swap(longs);
 }

@@ -227,6 +227,24 @@ TEST(Table, WriteFails)
 	}
 }
 
+// A row's "rank\ttext\t" is kept apart from the others when it has 32
+// bytes or more: forms on both sides of that length, the escaped length
+// counting (c is one byte short of it unescaped), and a form of the
+// longest, 59 bytes.
+TEST(Table, LongForms)
+{
+	const std::string a(28, 'a'), b(29, 'b'), c = std::string(27, 'c') + "\\", e(59, 'e');
+	const std::string ce = std::string(27, 'c') + "\\\\";
+	TempDir d;
+	Inputs(d, "c.txt", "<p=1> " + a + " " + a + " " + b + " " + c + " " + e + " <p=2> " +
+	    a + " " + b + " " + a + " " + c + " " + b + "\n");
+	Result r = Execute(kSegmauto, { "--table", "p", "c.txt", "d.txt" }, d.path());
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(ReadFile(d / "c.p.tsv"), kHeader + Row("1", 0, a, 2) + Row("1", 1, b, 1) +
+	    Row("1", 2, ce, 1) + Row("1", 3, e, 1) + Row("2", 0, a, 2) + Row("2", 1, b, 2) +
+	    Row("2", 2, ce, 1));
+}
+
 // Texts are written in UTF-8, with a backslash, a tab and a line break
 // escaped; a type typed in UTF-8 finds its Latin-1 key, as the Latin-1
 // type itself does, and names the file as typed. The key content with a
