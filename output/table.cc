@@ -128,6 +128,14 @@ static const size_t PLACE = 32;
 static unsigned char *rangees;
 static std::string longs;
 
+// Bytes of rangees: one slot more than the ranks, since copie reads past
+// the last text.
+static size_t
+taillerangees()
+{
+	return static_cast<size_t>(n + 2) * PLACE;
+}
+
 // A part handed over: its pairs, by rank, and its place in the order of
 // writing.
 struct Envoi {
@@ -218,9 +226,8 @@ preptextes()
 {
 	char buf[LIGNEMAX];
 
-	// One slot more: copie reads past the last text. Huge pages, like
-	// the other tables of the size of the dictionary.
-	rangees = static_cast<unsigned char *>(PrendPages(static_cast<size_t>(n + 2) * PLACE));
+	// Huge pages, like the other tables of the size of the dictionary.
+	rangees = static_cast<unsigned char *>(PrendPages(taillerangees()));
 	longs.clear();
 	for (int32_t r = 0; r <= n; r++) {
 		devance(r, n + 1);
@@ -581,6 +588,7 @@ vide(Table &t)
 	// the room was zero-filled for each segment, and allocated anew since
 	// seg goes with its pairs to the formatter (0.03 s of the main thread
 	// at 200 MB by chapter).
+	//
 	// The pair of a run is written at place k as the run goes, holding
 	// the end of the run, and k moves on after its last rank: no branch
 	// on the runs' lengths, one rank and then several, which no branch
@@ -800,7 +808,7 @@ EcriTables()
 			if (s.f != nullptr)
 				fermetsv(s);
 	tables.clear();
-	RendPages(rangees, static_cast<size_t>(n + 2) * PLACE);
+	RendPages(rangees, taillerangees());
 	rangees = nullptr;
 	std::string().swap(longs);
 }
